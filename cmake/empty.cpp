@@ -1,0 +1,1 @@
+// placeholder: keeps a library target valid while its folder is empty

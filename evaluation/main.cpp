@@ -1,0 +1,5 @@
+// vk_e7: entry point.
+int main(int, char**)
+{
+    return 0;
+}
