@@ -1,0 +1,90 @@
+// TVar: the typed-value stream, the container of the document file.
+//
+// The stream writes Values of any kind to a binary file and reads them back in the same order,
+// each with a one-byte tag and, where needed, a 16-bit length (least significant byte first):
+//
+//   header   "01.00" (5 bytes), the user version cut or padded to 10 characters
+//   "C"      text: length, the bytes (Windows-1252 where every character fits, else UTF-8)
+//   "N"      number: length, decimal text (integral: its digits; else exactly 8 decimals)
+//   "U"      nothing
+//   "L"      logical: "1" or "0"
+//   "A"      array: element count, then each element
+//   "D"      date: "yyyymmdd", 8 blanks for the empty date
+//   "B"      callback (the callback itself is not stored)
+//
+// An object is written as nothing ("U"), at the top level and inside arrays, so that every value
+// written keeps its place for the reader.
+//
+// A write stream remembers its first failure: a failed write (disk full, closed handle) or a value
+// that does not fit the format (a text of more than 65535 bytes, an array of more than 65535
+// elements). From then on it writes nothing more, ok() is false and Release() answers false,
+// so that the caller can keep the previous file.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/rt/files.h"
+#include "platform/rt/value.h"
+
+class TVar {
+public:
+    enum { WRITE = 1, READ = 2 };
+    static constexpr int MAX_ARGS = 9;
+    // nWriteError for a value that does not fit its 16-bit length.
+    static constexpr int ERR_TOO_LONG = -2;
+
+    TVar() = default;
+    TVar(const std::string& fileName, int mode, const rt::Value& userVer = rt::Value()) { New(fileName, mode, userVer); }
+    ~TVar();
+    TVar(const TVar&) = delete;
+    TVar& operator=(const TVar&) = delete;
+
+    // Mode 1 creates the file (replacing it) and writes the header; mode 2 opens it and reads the
+    // header. The caller tests nError.
+    TVar& New(const std::string& fileName, int mode, const rt::Value& userVer = rt::Value());
+
+    // Writes each value in order (mode 1). More than nine values is a programming fault:
+    // the message box "Zuviele Parameter", then a run-time error.
+    void Write(std::initializer_list<rt::Value> values);
+    template <class... A>
+    void Write(const A&... values)
+    {
+        Write({rt::Value(values)...});
+    }
+
+    // Reads one value (mode 2); nothing in any other mode and at the end of the file.
+    rt::Value Read();
+    // Reads one value into each argument in order; a callback ("B") read leaves its argument as
+    // it was. At most nine arguments.
+    template <class... A>
+    void Read(rt::Value& first, A&... rest)
+    {
+        static_assert(sizeof...(A) + 1 <= MAX_ARGS, "TVar::Read takes at most nine arguments");
+        readInto(first);
+        (readInto(rest), ...);
+    }
+
+    // Closes the file and sets nHandle to 0. Answers false when a write or the close failed.
+    bool Release();
+
+    // Write mode: no write has failed so far.
+    bool ok() const { return nWriteError == 0; }
+
+    int nHandle = 0;      // non-zero while the file is open
+    int nError = 0;       // 0 ok; -1 wrong system version; > 0 errno of the failed create or open
+    int nReadWrite = 0;   // 1 write, 2 read
+    std::string cSysVer;  // read mode: the 5 characters of the system version
+    std::string cUserVer; // read mode: the 10 characters of the user version
+    int nWriteError = 0;  // first write failure: errno, or ERR_TOO_LONG
+
+private:
+    void WRITE_TYPE(const rt::Value& v, std::string& out);
+    rt::Value READ_TYPE();
+    void readInto(rt::Value& v);
+    std::string readBytes(std::size_t n);  // missing bytes at the end count as blanks
+    bool flush(const std::string& bytes);
+
+    rt::File file_;
+    bool atEnd_ = false;
+};

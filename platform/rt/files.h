@@ -1,0 +1,95 @@
+// Files and directories of the run time.
+//
+// File is a thin owner of an operating-system file descriptor; every failure keeps the errno of
+// the call in error(), so callers can report the platform's error code. Paths are used as they
+// stand (relative names are relative to the current directory, which the start makes the
+// program directory).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class File {
+public:
+    enum Mode { Read = 0, Write = 1, ReadWrite = 2 };
+    enum Origin { FromStart = 0, FromCurrent = 1, FromEnd = 2 };
+
+    File() = default;
+    ~File();
+    File(File&& o) noexcept;
+    File& operator=(File&& o) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Creates the file, replacing an existing one (normal attributes: rw for the user, as umask allows).
+    static File create(const std::string& path);
+    // Opens an existing file.
+    static File open(const std::string& path, Mode mode = Read);
+
+    bool isOpen() const { return fd_ >= 0; }
+    explicit operator bool() const { return isOpen(); }
+    int fd() const { return fd_; }
+    // errno of the last failed call, 0 when it succeeded.
+    int error() const { return error_; }
+
+    // Reads up to n bytes; answers the count read (0 at the end, -1 on error).
+    long read(void* buf, std::size_t n);
+    // Reads up to n bytes as a string (shorter at the end of the file).
+    std::string read(std::size_t n);
+    // Writes all bytes; false (and error()) when not all of them could be written.
+    bool write(const void* buf, std::size_t n);
+    bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Answers the new position, -1 on error.
+    long long seek(long long offset, Origin origin = FromStart);
+    long long size();
+    // Closes the file; false when the close reported an error (data not written).
+    bool close();
+
+private:
+    explicit File(int fd, int err) : fd_(fd), error_(err) {}
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+bool fileExists(const std::string& path);
+// Erases a file; answers 0 or the errno.
+int eraseFile(const std::string& path);
+// Renames (replacing the target); answers 0 or the errno.
+int renameFile(const std::string& from, const std::string& to);
+// The whole file as bytes; nothing when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+// Writes the bytes, creating or replacing the file; answers 0 or the errno.
+int writeFile(const std::string& path, std::string_view bytes);
+
+// STRFILE: the text (encoded for files, see encoding.h) and one byte 0x1A, creating or
+// replacing the file. Failures are not reported.
+void STRFILE(std::string_view text, const std::string& fileName);
+
+// The temporary directory: $TMPDIR when set, else /tmp.
+std::string tempDir();
+// GETTMPF: a unique temporary file name with the prefix "tmp" in the temporary directory;
+// the empty file is created and stays. Answers the full path ("" when none could be made).
+std::string GETTMPF();
+// GETTMPFILE: GETTMPF's name cut before its last "." (unchanged when it has none).
+std::string GETTMPFILE();
+// The cut that GETTMPFILE applies.
+std::string cutExtension(std::string_view name);
+
+// The program directory: $ZUPGRAF_HOME when set, else the folder of the running executable.
+// No trailing "/".
+std::string programDir();
+// The program file's path (from /proc/self/exe).
+std::string programFile();
+// The "Windows directory", home of zupgraf.ini: $ZUPGRAF_WINDIR when set, else $XDG_CONFIG_HOME,
+// else ~/.config; created when missing. No trailing "/".
+std::string windowsDir();
+
+// Path helpers: the part after the last "/", the part before it.
+std::string baseName(std::string_view path);
+std::string dirName(std::string_view path);
+
+}  // namespace rt

@@ -1,0 +1,95 @@
+// dBASE III tables.
+//
+// Table reads a table through shapelib, opened for reading only. Records are numbered from 1.
+// Deleted records are hidden from goTop() and skip(); goTo() positions on any record, as the
+// run time's GOTO does, and deleted() tells whether the current one is marked as deleted.
+// Character fields are decoded by the reading rule of encoding.h and keep their trailing blanks.
+//
+// TableWriter creates a table and appends records (texts encoded by the writing rule).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/rt/value.h"
+
+namespace rt {
+
+struct FieldInfo {
+    std::string name;
+    char type = 'C';  // 'C' text, 'N' number, 'D' date, 'L' logical, 'M' memo, 'F' float
+    int width = 10;
+    int decimals = 0;
+};
+
+// The network-error flag: set when a table could not be opened because it is in use.
+bool NETERR();
+void setNetErr(bool on);
+
+class Table {
+public:
+    Table() = default;
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Opens the table read-only and goes to its first visible record. Clears the network-error
+    // flag first; false on failure (openError() then holds the errno, or -1 when the file is
+    // no dBASE table).
+    bool open(const std::string& path);
+    bool isOpen() const { return h_ != nullptr; }
+    int openError() const { return openError_; }
+    void close();
+
+    int fieldCount() const;
+    // Highest record number (LASTREC), deleted records included.
+    int lastRec() const;
+    // Field i (1-based); an empty FieldInfo outside the range.
+    FieldInfo field(int i) const;
+    std::string fieldName(int i) const { return field(i).name; }
+    // 1-based field position of a name (any case), 0 when there is none.
+    int fieldPos(const std::string& name) const;
+
+    // Positions on record rec (1..lastRec()); beyond: the end (eof, recNo lastRec()+1).
+    void goTo(int rec);
+    void goTop();
+    void skip(int n = 1);
+    int recNo() const { return rec_; }
+    bool eof() const;
+    bool bof() const { return bof_; }
+    bool deleted() const;
+
+    // The value of field i of the current record by its type: C text, N/F number with the
+    // field's width and decimals, D date, L logical (nothing when the field is "?" or blank),
+    // M the memo field's own text (memo files are not read). Nothing at the end of the table.
+    Value fieldGet(int i) const;
+
+private:
+    void* h_ = nullptr;  // DBFHandle
+    int rec_ = 0;
+    bool bof_ = false;
+    int openError_ = 0;
+};
+
+class TableWriter {
+public:
+    TableWriter() = default;
+    ~TableWriter();
+    TableWriter(const TableWriter&) = delete;
+    TableWriter& operator=(const TableWriter&) = delete;
+
+    // Creates the table with these fields, replacing an existing file.
+    bool create(const std::string& path, const std::vector<FieldInfo>& fields);
+    // Appends a record; values beyond the fields are ignored, missing ones stay blank.
+    // A text for a number field is written as it stands.
+    bool append(const std::vector<Value>& values);
+    // Marks record rec as deleted (or not).
+    bool setDeleted(int rec, bool del = true);
+    bool close();
+
+private:
+    void* h_ = nullptr;
+    std::vector<FieldInfo> fields_;
+};
+
+}  // namespace rt
