@@ -1,0 +1,59 @@
+// vk_e7: the evaluation program's own routines and its program-wide state.
+// The routines shared with the statistics library are in vk_basis.h.
+#pragma once
+
+#include "evaluation/vk_basis.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Capacity of the sample.
+constexpr int MAX_ELEMENTE = 2200;
+
+// Exit status of a run that ended through a fault (the normal end has 0).
+constexpr int VK_STATUS_FEHLER = 1;
+
+// Program-wide state, set by main and read by the evaluation.
+extern float stichprobe[MAX_ELEMENTE]; // the values in file order; vornek sorts them in place
+extern int16_t anzahl;                 // number of values read
+extern int16_t vert;                   // 1 normal distribution, 2 log-normal distribution (ln)
+extern float alpha;                    // significance level, always 0.05f
+extern std::FILE* protokoll;           // the report "Protokol" (null if it could not be created)
+
+// The driver: checks the arguments, reads the sample, writes the report header and runs the
+// evaluation. Never returns: every end goes through abbruch.
+int vk_e7_main(int argc, char** argv);
+
+// The usage box on standard output.
+void eingabe_hilfe();
+
+// The exit routine with an explicit exit status: writes "abbruch.err" and ends the program.
+// abbruch(meldung) of vk_basis.h is abbruch(meldung, VK_STATUS_FEHLER).
+[[noreturn]] void abbruch(const std::string& meldung, int status);
+
+// Reads the sample from an open input stream into stichprobe and anzahl (Part of main: at most
+// MAX_ELEMENTE values, white-space separated, a 0x1A byte ends the data). Ends the run through
+// abbruch on a value that is not a finite number or on too many values. Returns whether a value
+// below -1e-6 was read.
+bool probe_lesen(std::FILE* ein);
+
+// Formatted output to a result file: the text is formatted like printf and every "\n" goes to
+// the file as CR LF. A null stream is skipped.
+void dos_printf(std::FILE* aus, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// Least-squares lines through the first n points: y = a + b*x and y = a + b*ln x.
+// A line whose slope cannot be formed (all abscissae equal) gets b = 0 and a = mean of y.
+void kurve_normal(const float* x, const float* y, int16_t n, float* a, float* b);
+void kurve_ln(const float* x, const float* y, int16_t n, float* a, float* b);
+
+// Factor k of the one-sided normal tolerance limit xq + k*s (confidence 1 - alpha, coverage
+// 1 - gamma): the approximation for n > 10, the tables for 2 <= n <= 10, 0 for n <= 1.
+double tolgrenz(int16_t n, double alpha, double gamma);
+
+// The evaluation of the sample (sorted in place) with limit TGRENZ and number of samples nprobe:
+// writes "vornek.pkt", the report body and "vornek.erg".
+void vornek(float* x, int16_t n, double TGRENZ, double nprobe);
