@@ -32,6 +32,9 @@ using HGLOBAL = uint16_t;
 using HMETAFILE = uint16_t;
 using HINSTANCE = uint16_t;
 
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
 constexpr WORD LOWORD(DWORD l) { return WORD(l & 0xFFFF); }
 constexpr WORD HIWORD(DWORD l) { return WORD((l >> 16) & 0xFFFF); }
 constexpr LPARAM MAKELONG(WORD lo, WORD hi) { return LPARAM(DWORD(lo) | (DWORD(hi) << 16)); }
@@ -125,6 +128,62 @@ enum : UINT {
     WM_USER = 0x0400,
 };
 
+// More window messages
+enum : UINT {
+    WM_QUERYENDSESSION = 0x0011,
+    WM_ENDSESSION = 0x0016,
+    WM_ACTIVATEAPP = 0x001C,
+    WM_NCDESTROY = 0x0082,
+    WM_SYSCHAR = 0x0106,
+    WM_MENUCHAR = 0x0120,
+    WM_ENTERIDLE = 0x0121,
+    WM_MDICREATE = 0x0220,
+    WM_MDIDESTROY = 0x0221,
+    WM_MDIRESTORE = 0x0223,
+    WM_MDINEXT = 0x0224,
+    WM_MDICASCADE = 0x0227,
+    WM_MDIICONARRANGE = 0x0228,
+    WM_MDIGETACTIVE = 0x0229,
+    WM_MDISETMENU = 0x0230,
+    WM_DROPFILES = 0x0233,
+};
+
+// WM_SIZE word parameter
+enum : WORD { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
+// WM_MDITILE word parameter
+enum : WORD { MDITILE_VERTICAL = 0x0000, MDITILE_HORIZONTAL = 0x0001, MDITILE_SKIPDISABLED = 0x0002 };
+
+// The window handle that addresses every top-level window at once.
+constexpr HWND HWND_BROADCAST = 0xFFFF;
+
+// Window styles
+enum : DWORD {
+    WS_OVERLAPPED = 0x00000000,
+    WS_POPUP = 0x80000000,
+    WS_CHILD = 0x40000000,
+    WS_MINIMIZE = 0x20000000,
+    WS_VISIBLE = 0x10000000,
+    WS_DISABLED = 0x08000000,
+    WS_CLIPSIBLINGS = 0x04000000,
+    WS_CLIPCHILDREN = 0x02000000,
+    WS_MAXIMIZE = 0x01000000,
+    WS_CAPTION = 0x00C00000,
+    WS_BORDER = 0x00800000,
+    WS_DLGFRAME = 0x00400000,
+    WS_VSCROLL = 0x00200000,
+    WS_HSCROLL = 0x00100000,
+    WS_SYSMENU = 0x00080000,
+    WS_THICKFRAME = 0x00040000,
+    WS_GROUP = 0x00020000,
+    WS_TABSTOP = 0x00010000,
+    WS_MINIMIZEBOX = 0x00020000,
+    WS_MAXIMIZEBOX = 0x00010000,
+    WS_OVERLAPPEDWINDOW = 0x00CF0000,
+};
+
+// Accelerator flags (modifier of an accelerator key)
+enum : BYTE { FVIRTKEY = 0x01, FNOINVERT = 0x02, FSHIFT = 0x04, FCONTROL = 0x08, FALT = 0x10 };
+
 // Mouse key flags (word parameter of mouse messages)
 enum : WORD { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010 };
 
@@ -150,6 +209,49 @@ enum : WORD {
     VK_DELETE = 0x2E,
     VK_F1 = 0x70,
     VK_F2 = 0x71,
+    VK_LBUTTON = 0x01,
+    VK_RBUTTON = 0x02,
+    VK_CANCEL = 0x03,
+    VK_MBUTTON = 0x04,
+    VK_CLEAR = 0x0C,
+    VK_PAUSE = 0x13,
+    VK_CAPITAL = 0x14,
+    VK_SELECT = 0x29,
+    VK_PRINT = 0x2A,
+    VK_EXECUTE = 0x2B,
+    VK_SNAPSHOT = 0x2C,
+    VK_HELP = 0x2F,
+    VK_NUMPAD0 = 0x60,
+    VK_MULTIPLY = 0x6A,
+    VK_ADD = 0x6B,
+    VK_SEPARATOR = 0x6C,
+    VK_SUBTRACT = 0x6D,
+    VK_DECIMAL = 0x6E,
+    VK_DIVIDE = 0x6F,
+    VK_F3 = 0x72,
+    VK_F4 = 0x73,
+    VK_F5 = 0x74,
+    VK_F6 = 0x75,
+    VK_F7 = 0x76,
+    VK_F8 = 0x77,
+    VK_F9 = 0x78,
+    VK_F10 = 0x79,
+    VK_F11 = 0x7A,
+    VK_F12 = 0x7B,
+    VK_NUMLOCK = 0x90,
+    VK_SCROLL = 0x91,
+    VK_OEM_1 = 0xBA,
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_COMMA = 0xBC,
+    VK_OEM_MINUS = 0xBD,
+    VK_OEM_PERIOD = 0xBE,
+    VK_OEM_2 = 0xBF,
+    VK_OEM_3 = 0xC0,
+    VK_OEM_4 = 0xDB,
+    VK_OEM_5 = 0xDC,
+    VK_OEM_6 = 0xDD,
+    VK_OEM_7 = 0xDE,
+    VK_OEM_102 = 0xE2,
 };
 
 // ShowWindow
