@@ -1,6 +1,8 @@
-// vk_e7: the exchange files with the charting program: the point file "vornek.pkt" and the result
-// file "vornek.erg", and the output routine that every file of the program is written with
-// (lines end with CR LF on disk, as the charting program and DOS editors expect).
+// vk_e7: the result file "vornek.erg" that the charting program reads (74 lines in the normal
+// model, 79 in the log-normal model; the point file "vornek.pkt" is written by vornek during its
+// point loop), and the output routine that every file of the program is written with: lines end
+// with CR LF on disk, as the charting program and DOS editors expect.
+#include "evaluation/auswertung.h"
 #include "evaluation/vk_e7.h"
 
 #include <cstdarg>
@@ -35,4 +37,93 @@ void dos_printf(std::FILE* aus, const char* format, ...)
             std::fputc('\r', aus);
         std::fputc(text[i], aus);
     }
+}
+
+namespace {
+
+// Two values of one quantity, column I and column T.
+void zwei(std::FILE* aus, double i, double t, bool leerzeile = false)
+{
+    dos_printf(aus, leerzeile ? " %12.4f              %12.4f \n \n" : " %12.4f              %12.4f \n", i, t);
+}
+
+// The bounds of a quantity: lower and upper of column I, then of column T.
+void vier(std::FILE* aus, double iu, double io, double tu, double to, const char* schluss = "\n \n")
+{
+    dos_printf(aus, " %12.4f %12.4f %12.4f %12.4f ", iu, io, tu, to);
+    dos_printf(aus, "%s", schluss);
+}
+
+} // namespace
+
+void ergebnis_schreiben(std::FILE* aus, const Auswertung& e)
+{
+    const Spalte& I = e.I;
+    const Spalte& T = e.T;
+    const float x1 = e.x[0];
+    const float xn = e.x[e.n - 1];
+
+    // Lines 1 to 29: the line, the sample, the fitted distribution and its parameters.
+    dos_printf(aus, " %12d \n", e.vert);
+    dos_printf(aus, " %16.8f              %16.8f \n", I.a, T.a);
+    dos_printf(aus, " %16.8f              %16.8f \n \n", I.b, T.b);
+    zwei(aus, xn, xn);
+    zwei(aus, x1, x1);
+    zwei(aus, static_cast<double>(xn) - x1, static_cast<double>(xn) - x1);
+    zwei(aus, e.xquer, e.xquer);
+    zwei(aus, e.s, e.s, true);
+    zwei(aus, e.variationskoeffizient(), e.variationskoeffizient(), true);
+    zwei(aus, e.q80, e.q80);
+    vier(aus, e.xr, e.xu, e.xr, e.xu);
+    zwei(aus, I.median, T.median);
+    zwei(aus, I.mode, T.mode);
+    zwei(aus, I.mean, T.mean);
+    zwei(aus, I.sd, T.sd);
+    zwei(aus, e.q84(I, MITTE), e.q84(T, MITTE));
+    zwei(aus, I.cv, T.cv);
+    zwei(aus, I.spread, T.spread, true);
+    zwei(aus, I.mu[MITTE], T.mu[MITTE]);
+    vier(aus, I.mu[UNTEN], I.mu[OBEN], T.mu[UNTEN], T.mu[OBEN]);
+    zwei(aus, I.sigma[MITTE], T.sigma[MITTE]);
+    vier(aus, I.sigma[UNTEN], I.sigma[OBEN], T.sigma[UNTEN], T.sigma[OBEN]);
+
+    // Lines 30 to 32 (log-normal 30 to 37): the values formed again from the parameters.
+    if (e.lognormal()) {
+        zwei(aus, Auswertung::ln_mittel(I, MITTE), Auswertung::ln_mittel(T, MITTE));
+        vier(aus, Auswertung::ln_mittel(I, UNTEN), Auswertung::ln_mittel(I, OBEN),
+             Auswertung::ln_mittel(T, UNTEN), Auswertung::ln_mittel(T, OBEN), "\n");
+        zwei(aus, Auswertung::ln_sigma(I, MITTE), Auswertung::ln_sigma(T, MITTE));
+        vier(aus, Auswertung::ln_sigma(I, UNTEN), Auswertung::ln_sigma(I, OBEN),
+             Auswertung::ln_sigma(T, UNTEN), Auswertung::ln_sigma(T, OBEN));
+    }
+    zwei(aus, e.q84(I, MITTE), e.q84(T, MITTE));
+    vier(aus, e.q84(I, UNTEN), e.q84(I, OBEN), e.q84(T, UNTEN), e.q84(T, OBEN));
+
+    // The 80 % quantile, the tolerance limit and the auxiliary points of the band.
+    zwei(aus, I.x80[MITTE], T.x80[MITTE]);
+    vier(aus, I.x80[UNTEN], I.x80[OBEN], T.x80[UNTEN], T.x80[OBEN], "\n\n\n\n");
+    zwei(aus, e.tp, e.tp);
+    zwei(aus, e.toleranz(I, MITTE), e.toleranz(T, MITTE));
+    vier(aus, e.toleranz(I, UNTEN), e.toleranz(I, OBEN), e.toleranz(T, UNTEN), e.toleranz(T, OBEN),
+         "\n\n\n\n");
+    for (int p = 3; p <= 7; ++p)
+        dos_printf(aus, p < 7 ? " %12.4f %12.4f %12.4f %12.4f %12.4f \n"
+                              : " %12.4f %12.4f %12.4f %12.4f %12.4f \n\n\n\n",
+                   static_cast<double>(p), e.x_min(I, p), e.x_max(I, p), e.x_min(T, p), e.x_max(T, p));
+
+    // The "4 von 5" rule: P at the limit, t_80 at 0.999 997, t_80 at 80 % per sample size.
+    dos_printf(aus, " %12d %12.4f \n", e.proben(), e.TGRENZ);
+    for (int j = UNTEN; j <= OBEN; ++j)
+        dos_printf(aus, " %12.4f %12.4f %12.4f %12.4f %12.4f %12.4f \n", I.med[j], I.x80[j], I.P[j],
+                   T.med[j], T.x80[j], T.P[j]);
+    dos_printf(aus, "\n %12d       0.999997 \n", e.proben());
+    for (int j = UNTEN; j <= OBEN; ++j)
+        dos_printf(aus, " %12.4f %12.4f %12.4f %12.4f %12.4f %12.4f \n", I.med[j], I.x80[j],
+                   I.t80e[j], T.med[j], T.x80[j], T.t80e[j]);
+    dos_printf(aus, "\n %12d       0.80 \n", e.proben());
+    for (int g = 0; g < 4; ++g)
+        for (int j = UNTEN; j <= OBEN; ++j)
+            dos_printf(aus, " %12.4f %12d %12.4f %12.4f %12d %12.4f \n", I.x80[j],
+                       kStichprobenGroessen[g], I.t80n[j][g], T.x80[j], kStichprobenGroessen[g],
+                       T.t80n[j][g]);
 }
