@@ -60,8 +60,8 @@ public:
     bool deleted() const;
 
     // The value of field i of the current record by its type: C text, N/F number with the
-    // field's width and decimals, D date, L logical (nothing when the field is "?" or blank),
-    // M the memo field's own text (memo files are not read). Nothing at the end of the table.
+    // field's width and decimals, D date, L logical (false when blank or "?"), M the empty text
+    // (memo files are not read). At the end of the table the field's blank value.
     Value fieldGet(int i) const;
 
 private:
