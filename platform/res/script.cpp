@@ -245,6 +245,7 @@ public:
             Token name = next();
             if (name.kind != Tok::Word && name.kind != Tok::Number && name.kind != Tok::String)
                 fail("resource name expected");
+            int typeLine = cur().line;
             std::string type = upper(expectWord("resource type"));
             if (type == "MENU")
                 menu(name.text);
@@ -258,7 +259,7 @@ public:
                 else if (type == "ICON")
                     out_.icons[lower(name.text)] = file;
             } else
-                fail("unknown resource type " + type);
+                throw std::runtime_error("line " + std::to_string(typeLine) + ": unknown resource type " + type);
         }
     }
 
