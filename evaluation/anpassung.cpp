@@ -34,8 +34,18 @@ float* arbeitskopie(const float* quelle, int16_t n, const char* meldung)
     return kopie;
 }
 
-// Slope Sxy/Sxx; a line without spread in x (Sxx = 0 or not finite) has no slope and gets 0,
-// which the evaluation refuses like any slope below its threshold.
+// Whether all n abscissae are equal: then (and when Sxx = 0 or is not finite) the line has no
+// slope and gets b = 0, which the evaluation refuses like any slope below its threshold. The
+// centred sums alone would not show it: the narrowed mean of equal values, or of their
+// logarithms, can differ from them in the last place.
+bool ohne_streuung(const float* x, int16_t n)
+{
+    for (int i = 1; i < n; ++i)
+        if (x[i] != x[0])
+            return false;
+    return true;
+}
+
 float steigung(float sxy, float sxx)
 {
     const double b = static_cast<double>(sxy) / sxx;
@@ -60,7 +70,7 @@ void kurve_normal(const float* x, const float* y, int16_t n, float* a, float* b)
         sxy = static_cast<float>(sxy + dx * (static_cast<double>(yk[i]) - ym));
         sxx = static_cast<float>(sxx + dx * dx);
     }
-    *b = steigung(sxy, sxx);
+    *b = ohne_streuung(xk, n) ? 0.0f : steigung(sxy, sxx);
     *a = static_cast<float>(ym - static_cast<double>(*b) * xm);
 
     std::free(xk);
@@ -90,7 +100,7 @@ void kurve_ln(const float* x, const float* y, int16_t n, float* a, float* b)
         sxy = static_cast<float>(sxy + (static_cast<double>(yk[i]) - ym) * dl);
         sxx = static_cast<float>(sxx + dl * dl);
     }
-    *b = steigung(sxy, sxx);
+    *b = ohne_streuung(xk, n) ? 0.0f : steigung(sxy, sxx);
     *a = static_cast<float>(ym - static_cast<double>(*b) * lm);
 
     std::free(xk);

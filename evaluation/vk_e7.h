@@ -46,7 +46,8 @@ void dos_printf(std::FILE* aus, const char* format, ...)
     ;
 
 // Least-squares lines through the first n points: y = a + b*x and y = a + b*ln x.
-// A line whose slope cannot be formed (all abscissae equal) gets b = 0 and a = mean of y.
+// A line whose slope cannot be formed (all abscissae equal, Sxx 0 or not finite) gets b = 0,
+// and a = the narrowed mean of y.
 void kurve_normal(const float* x, const float* y, int16_t n, float* a, float* b);
 void kurve_ln(const float* x, const float* y, int16_t n, float* a, float* b);
 
