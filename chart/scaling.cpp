@@ -1,0 +1,250 @@
+// Value ranges and even axis scales: Cnt_YAchse, SetAllMinMax, SetMinMax, OPT_MINMAX, BEMASSUNG.
+#include "chart/scaling.h"
+
+#include <cmath>
+#include <limits>
+
+#include "chart/tgraph.h"
+#include "platform/rt/numeric.h"
+
+const std::array<double, 51> kScaleSteps = {
+    0.01,     0.025,    0.05,      0.1,       0.25,      0.5,       1,         2,         2.5,
+    5,        10,       20,        25,        50,        75,        100,       200,       250,
+    500,      750,      1000,      2000,      2500,      4000,      5000,      7500,      10000,
+    15000,    20000,    25000,     30000,     40000,     50000,     75000,     100000,    200000,
+    250000,   500000,   1000000,   2000000,   2500000,   5000000,   10000000,  20000000,  25000000,
+    50000000, 100000000, 200000000, 250000000, 500000000, 1000000000};
+
+namespace {
+
+constexpr double kNoMin = 9999999;
+constexpr double kNoMax = -9999999;
+
+int clampAxis(int n) { return n < 1 ? 1 : (n > 3 ? 3 : n); }
+
+}  // namespace
+
+void OPT_MINMAX(double& nMin, double& nMax)
+{
+    if (nMin >= 0 && nMax > 0)
+        nMin = 0;
+    if (nMin < 0 && nMax <= 0)
+        nMax = 0;
+}
+
+void FallbackScale(double& nMin, double& nMax, double& nMajor, double& nMinor, bool lLog)
+{
+    if (lLog) {
+        nMin = 1;
+        nMax = 10;
+        nMajor = 1;
+        nMinor = 1;
+        return;
+    }
+    nMin = 0;
+    nMax = 10;
+    nMajor = 2;
+    nMinor = 1;
+}
+
+bool ScaleDrawable(double nMin, double nMax, double nMajor, bool lLog)
+{
+    if (!std::isfinite(nMin) || !std::isfinite(nMax) || !std::isfinite(nMajor))
+        return false;
+    if (!(nMin < nMax))
+        return false;
+    if (lLog)
+        return nMin >= 0 && nMax > 0;  // the drawing takes 0.00001 for a bound of 0; it steps by decades
+    return nMajor > 0;
+}
+
+bool MakeScaleDrawable(double& nMin, double& nMax, double& nMajor, double& nMinor, bool lLog)
+{
+    if (ScaleDrawable(nMin, nMax, nMajor, lLog))
+        return false;
+    FallbackScale(nMin, nMax, nMajor, nMinor, lLog);
+    return true;
+}
+
+bool BEMASSUNG(double& nMin, double& nMax, double& nCount, double& nMajor, double& nMinor, bool lLog)
+{
+    if (!(nMin < nMax))
+        return false;
+
+    if (lLog) {
+        // Whole decades from 1; a maximum at or below 0 has no decade: the fall-back decade.
+        if (!(nMax > 0)) {
+            FallbackScale(nMin, nMax, nMajor, nMinor, true);
+            return false;
+        }
+        nMin = 1;
+        nMax = std::pow(10.0, 1 + std::trunc(std::log10(nMax)));
+        nMajor = std::log10(nMax);
+        nMinor = 1;
+        if (!(nMin < nMax)) {  // maxima below 0.1 give a top at or below 1
+            FallbackScale(nMin, nMax, nMajor, nMinor, true);
+            return false;
+        }
+        return true;
+    }
+
+    nMin = std::trunc(nMin * 100) / 100;
+    nMax = rt::Round(nMax, 2);
+    double range = std::fabs(nMax - nMin);
+
+    bool success = false;
+    bool moved = false;
+    bool remembered = false;
+    int bestC = 0;
+    double bestS = 0;
+    for (int pass = 0; pass < 25; ++pass) {
+        remembered = false;
+        double bestDev = std::numeric_limits<double>::infinity();
+        for (int c = 4; c <= 7; ++c) {
+            for (double s : kScaleSteps) {
+                double ratio = (range / c) / s;
+                if (!(nMin + c * s >= nMax))
+                    continue;
+                if (nMin < 0) {
+                    double q = -nMin / s;
+                    if (q != std::trunc(q))
+                        continue;
+                }
+                double dev = std::fabs(1 - ratio);
+                if (dev < bestDev) {
+                    bestDev = dev;
+                    bestC = c;
+                    bestS = s;
+                    remembered = true;
+                }
+            }
+        }
+        if (remembered && bestDev < 0.2) {
+            success = true;
+            break;
+        }
+        if (nMin < 0) {
+            for (double s : kScaleSteps) {
+                if (s > -nMin) {
+                    nMin = -s;
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        range = std::fabs(nMax - nMin);
+    }
+
+    if (success || (moved && remembered)) {
+        nMax = nMin + bestC * bestS;
+        nCount = bestC;
+        nMajor = bestS;
+        nMinor = bestS / 4;
+        return true;
+    }
+    nCount = 5;
+    FallbackScale(nMin, nMax, nMajor, nMinor, false);
+    return false;
+}
+
+// ---- TGraph: ranges -------------------------------------------------------------------------------
+
+void TGraph::Cnt_YAchse()
+{
+    int n = 1;
+    ChartSheet& s = Sheet();
+    for (int k = 1; k <= s.AxisCount(); ++k)
+        n = std::max(n, s.AxisOf(k));
+    nAnYAchsen = std::min(n, 3);
+}
+
+namespace {
+
+// Steps 5 and 6 of the range computation: the automatic scales of the value axes in use and of
+// a numeric category axis. The interval variables run on from axis to axis, as the search
+// leaves them.
+void ScaleAutoAxes(TGraph& g)
+{
+    double nCount = 0, nMajor = 0, nMinor = 0;
+    for (int i = 1; i <= g.nAnYAchsen; ++i) {
+        YAchse& a = g.YAxis(i);
+        if (a.nKind != 1 || !a.lAutoScale)
+            continue;
+        if (g.aMin[std::size_t(i - 1)] == g.aMax[std::size_t(i - 1)])
+            g.aMax[std::size_t(i - 1)] += 1;
+        double nMin = g.aMin[std::size_t(i - 1)];
+        double nMax = g.aMax[std::size_t(i - 1)];
+        bool lLog = a.nScale == 2;
+        OPT_MINMAX(nMin, nMax);
+        BEMASSUNG(nMin, nMax, nCount, nMajor, nMinor, lLog);
+        // An axis without numbers keeps no scale that could be stepped through.
+        double major = nMajor, minor = nMinor;
+        MakeScaleDrawable(nMin, nMax, major, minor, lLog);
+        a.nMin = nMin;
+        a.nMax = nMax;
+        a.nMajorInt = major;
+        a.nMinorInt = minor;
+    }
+    if (g.X_nShow == 2 && g.X_lAutoSkal) {
+        double nMin = g.aMin[0];
+        double nMax = g.aMax[0];
+        bool lLog = g.X_nSkalTyp == 2;
+        OPT_MINMAX(nMin, nMax);
+        BEMASSUNG(nMin, nMax, nCount, nMajor, nMinor, lLog);
+        double major = nMajor, minor = nMinor;
+        MakeScaleDrawable(nMin, nMax, major, minor, lLog);
+        g.X_nMin = nMin;
+        g.X_nMax = nMax;
+        g.X_nHI = major;
+        g.X_nUI = minor;
+    }
+}
+
+}  // namespace
+
+void TGraph::SetAllMinMax()
+{
+    Cnt_YAchse();
+    std::array<double, 3> mins{kNoMin, kNoMin, kNoMin};
+    std::array<double, 3> maxs{kNoMax, kNoMax, kNoMax};
+    ChartSheet& s = Sheet();
+    const int lastRow = s.LastRow();
+    const int lastCol = s.LastCol();
+    for (int r = 2; r <= lastRow; ++r) {
+        if (s.RowFiltered(r))
+            continue;
+        for (int c = 2; c <= lastCol; ++c) {
+            if (s.ColFiltered(c))
+                continue;
+            rt::Value v = s.Value(r, c);
+            if (!v.isNumber())
+                continue;
+            std::size_t ax = std::size_t(clampAxis(s.AxisOf(nRowCol == 1 ? c : r)) - 1);
+            double x = v.num();
+            if (x < mins[ax])
+                mins[ax] = x;
+            if (x > maxs[ax])
+                maxs[ax] = x;
+        }
+    }
+    aMin = mins;
+    aMax = maxs;
+    ScaleAutoAxes(*this);
+}
+
+bool TGraph::SetMinMax(double nValue, int nRow, int nCol)
+{
+    std::size_t ax = std::size_t(clampAxis(Sheet().AxisOf(nRowCol == 1 ? nCol : nRow)) - 1);
+    bool changed = false;
+    if (nValue < aMin[ax]) {
+        aMin[ax] = nValue;
+        changed = true;
+    }
+    if (nValue > aMax[ax]) {
+        aMax[ax] = nValue;
+        changed = true;
+    }
+    if (changed)
+        ScaleAutoAxes(*this);
+    return changed;
+}
