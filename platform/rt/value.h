@@ -61,6 +61,8 @@ public:
     Value(long i) : v_(Number{double(i), -1, 0}) {}
     Value(long long i) : v_(Number{double(i), -1, 0}) {}
     Value(unsigned i) : v_(Number{double(i), -1, 0}) {}
+    Value(unsigned long i) : v_(Number{double(i), -1, 0}) {}
+    Value(unsigned long long i) : v_(Number{double(i), -1, 0}) {}
     Value(Number n) : v_(n) {}
     Value(Date d) : v_(d) {}
     Value(bool b) : v_(b) {}
