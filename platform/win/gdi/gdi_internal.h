@@ -1,0 +1,115 @@
+// Inside the graphics layer: the handle table, device-context state and the metafile recorder.
+#pragma once
+
+#include "platform/win/gdi/gdi.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+namespace gdi {
+
+enum class Kind : uint8_t { Pen, Brush, Font, Bitmap, Region, DC, Metafile };
+
+struct DCData;
+struct Recorder;
+
+struct Surface {  // the painter that every context on one image shares
+    QImage* image = nullptr;
+    std::unique_ptr<QPainter> painter;
+    int refs = 0;
+    const DCData* stateOwner = nullptr;
+};
+
+struct DCState {
+    HPEN pen = 0;
+    HBRUSH brush = 0;
+    HFONT font = 0;
+    HBITMAP bitmap = 0;
+    COLORREF text = 0x000000;
+    COLORREF bk = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    UINT align = TA_LEFT | TA_TOP;
+    int rop2 = R2_COPYPEN;
+    int polyFill = ALTERNATE;
+    int mapMode = MM_TEXT;
+    POINT wOrg{}, vOrg{};
+    SIZE wExt{1, 1}, vExt{1, 1};
+    POINT pos{};
+    bool hasClip = false;
+    QRegion clip;  // device units
+};
+
+enum class DCType : uint8_t { Image, Memory, Printer, Info, Meta };
+
+struct DCData {
+    DCType type = DCType::Info;
+    DCState st;
+    std::vector<DCState> saved;
+    QImage* image = nullptr;  // Image: the window's; Memory: the selected bitmap's
+    Surface* surface = nullptr;
+    std::function<void()> onDraw;
+    QRegion deviceClip;
+    HBITMAP defaultBitmap = 0;  // memory contexts: the 1 x 1 bitmap they start with
+    QPrinter* printer = nullptr;
+    bool ownsPrinter = false;
+    std::unique_ptr<QPainter> printPainter;
+    bool docStarted = false, pageStarted = false, pageDone = false;
+    std::unique_ptr<Recorder> rec;
+};
+
+struct MetaData {
+    std::vector<uint8_t> bytes;
+    std::string diskName;
+};
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    Kind kind;
+    bool stock = false;
+    int selected = 0;  // number of contexts that hold it
+    LOGPEN pen{};
+    LOGBRUSH brush{};
+    LOGFONT font{};
+    std::unique_ptr<QImage> image;
+    QRegion region;
+    std::unique_ptr<DCData> dc;
+    std::unique_ptr<MetaData> meta;
+    // Fonts: the Qt font made for one pixel size
+    int qfontPixels = -1;
+    QFont qfont;
+};
+
+Object* object(HANDLE h);
+Object* object(HANDLE h, Kind kind);
+DCData* dcOf(HDC h);
+HANDLE addObject(std::unique_ptr<Object> obj);
+void removeObject(HANDLE h);
+
+// Recording side of metafile contexts (metafile.cpp)
+struct Recorder {
+    std::string diskName;
+    std::vector<uint16_t> words;  // records after the header
+    uint32_t maxRecord = 3;
+    std::vector<HGDIOBJ> objects;  // object table: slot -> handle (0 free)
+    void record(uint16_t function, const std::vector<uint16_t>& params);
+    int slotOf(HGDIOBJ h) const;
+    int addSlot(HGDIOBJ h);
+    std::vector<uint8_t> finish(bool disk);
+};
+void recordSelect(DCData& dc, HGDIOBJ h);
+void recordDeleteEverywhere(HGDIOBJ h);
+void recordText(DCData& dc, int x, int y, UINT options, const RECT* rect, const std::string& text, const int* dx);
+
+QFont qtFont(Object& font, int pixelHeight);
+int fontPixelHeight(const LOGFONT& lf, double scaleY);
+
+}  // namespace gdi
