@@ -1,0 +1,16 @@
+// What the grid library asks of the widget that shows a grid (implemented in gridwidget.cpp).
+// No Qt here, so the library and its users stay free of it.
+#pragma once
+
+namespace grid {
+
+class GridWidget;
+
+// The model has changed: repaint (and update the scroll ranges) soon.
+void gridViewChanged(GridWidget* w);
+// Scroll so that the cell is visible.
+void gridViewShowCell(GridWidget* w, int row, int col);
+// The grid is going away: the widget stops drawing it.
+void gridViewDetach(GridWidget* w);
+
+}  // namespace grid
