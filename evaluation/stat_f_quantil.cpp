@@ -2,22 +2,26 @@
 //
 // f_quantil(nu1, nu2, p) inverts the distribution function of the Beta variable
 // x = nu1 F / (nu1 F + nu2), the regularised incomplete Beta function I_x(a, b) with a = nu1/2,
-// b = nu2/2, and returns F = b x / (a (1 - x)). By the degrees of freedom:
+// b = nu2/2, and returns F = b x / (a (1 - x)). By the degrees of freedom, with the accuracy of
+// each branch for 0.90 <= p <= 0.99 (x* the exact Beta quantile, I the exact distribution function):
 //
 //   nu1 = 1, nu2 = 1 to 5; nu1 = 2; nu1 = 3, nu2 = 1 to 3; nu1 >= 4, nu2 = 2:
-//       closed forms of I_x, 20 bisection steps: |x - x*| <= 2^-20, so the relative error of F is
-//       about 1e-6 / (x (1 - x)) (1.6e-4 for F(1, 1; 0.95) = 161.4).
-//   nu1 = 3, nu2 = 4 to 30: trapezoidal rule (100 panels) on sqrt(t) (1-t)^(b-1), 20 steps;
-//       the integrals' error adds about 1e-3 in F.
-//   nu1 >= 4, nu2 = 1: trapezoidal rule on the by-parts form of t^(a-1) (1-t)^(-1/2), 20 steps.
+//       closed forms of I_x, 20 bisection steps: |x - x*| <= 1.2e-6 (2^-20 and the float
+//       rounding of G), so F is within 1.2e-6 / (x (1 - x)) relative (1.6e-4 for F(1, 1; 0.95)).
+//   nu1 = 3, nu2 = 4 to 30: trapezoidal rule (100 panels) on sqrt(t) (1-t)^(b-1), 20 steps.
+//       The complete integral misses the steep start of the integrand (1.3 % at nu2 = 30):
+//       |I(x) - p| <= 2e-3 for nu2 <= 10, 1.25e-2 up to 30.
+//   nu1 >= 4, nu2 = 1: trapezoidal rule on the by-parts form of t^(a-1) (1-t)^(-1/2), 20 steps:
+//       |I(x) - p| <= 4e-3 for nu1 <= 30, 1.5e-2 up to 100.
 //   nu1 = 4 to 30, nu2 = 3 to 30: trapezoidal rule on t^(a-1) (1-t)^(b-1), only 10 bisection
-//       steps: |x - x*| <= 2^-10, a relative error in F of about 1e-3 / (x (1 - x)) (up to
-//       about 2 % for small nu2).
+//       steps: |I(x) - p| <= 4e-3 for nu2 >= 4, 1.5e-2 for nu2 = 3 (the root singularity of
+//       (1-t)^(1/2) at 1). In F that is up to 45 % for F(30, 3; 0.99).
 //   nu1 = 1, nu2 >= 6: F = t^2 with t_quantil(nu2, (1 + p)/2) (Cornish-Fisher, Abramowitz and
-//       Stegun 26.7.5; about 2e-3 relative at nu2 = 6, falling to 5e-4 at 10).
-//   all other: F = exp(2w), the normal approximation of Abramowitz and Stegun 26.6.16 with
-//       z = normal_quantil(p) (26.2.23, |error| < 4.5e-4 in z); within about 1 % for
-//       nu1, nu2 >= 30 and 0.9 <= p <= 0.99.
+//       Stegun 26.7.5): within 1e-3 relative.
+//   all other: F = exp(2w), the normal approximation of the Beta quantile of Abramowitz and
+//       Stegun 26.5.22 (2a - 1 = nu1 - 1, 2b - 1 = nu2 - 1) with z = normal_quantil(p) (26.2.23):
+//       within 2e-3 relative for nu1, nu2 >= 30; elsewhere
+//       (nu1 = 3 and nu2 > 30, or one of them below 30) |I(x) - p| <= 2e-2.
 //
 // nu1 or nu2 of 0 or less yields 0. Intermediate values are floats as noted; the result is a float.
 #include "evaluation/stat_intern.h"
@@ -77,7 +81,7 @@ float bisektion(const std::function<double(double)>& G, double p, int schritte)
     return x;
 }
 
-// F = exp(2w) for large degrees of freedom (Abramowitz and Stegun 26.6.16).
+// F = exp(2w) for large degrees of freedom (Abramowitz and Stegun 26.5.22).
 double naeherung(int16_t nu1, int16_t nu2, double p, const char* meldung)
 {
     const double v1 = static_cast<float>(nu1);
