@@ -107,6 +107,7 @@ void TVar::Write(std::initializer_list<rt::Value> values)
     if (nReadWrite != WRITE || !file_.isOpen() || nWriteError != 0)
         return;
     std::string out;
+    depth_ = 0;
     for (auto& v : values)
         WRITE_TYPE(v, out);
     if (nWriteError == 0)
@@ -146,10 +147,17 @@ void TVar::WRITE_TYPE(const rt::Value& v, std::string& out)
             nWriteError = ERR_TOO_LONG;
             return;
         }
+        // An array that holds itself would never end.
+        if (depth_ >= MAX_DEPTH) {
+            nWriteError = ERR_TOO_DEEP;
+            return;
+        }
         out += 'A';
         putLen(out, a.size());
+        ++depth_;
         for (auto& e : a)
             WRITE_TYPE(e, out);
+        --depth_;
         break;
     }
     case rt::Kind::Date:
@@ -203,10 +211,15 @@ rt::Value TVar::READ_TYPE()
         return rt::Value(readBytes(1)[0] != '0');
     case 'A': {
         std::size_t count = len();
+        // A damaged file could nest arrays deeper than the stack holds; no writer nests so deep.
+        if (depth_ >= MAX_DEPTH)
+            return rt::Value();
+        ++depth_;
         rt::ValueArray a;
         a.reserve(std::min<std::size_t>(count, 4096));
         for (std::size_t i = 0; i < count; ++i)
             a.push_back(READ_TYPE());
+        --depth_;
         return rt::Value(std::move(a));
     }
     case 'D':

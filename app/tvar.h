@@ -17,8 +17,8 @@
 //
 // A write stream remembers its first failure: a failed write (disk full, closed handle) or a value
 // that does not fit the format (a text of more than 65535 bytes, an array of more than 65535
-// elements). From then on it writes nothing more, ok() is false and Release() answers false,
-// so that the caller can keep the previous file.
+// elements, arrays nested deeper than 1000 levels). From then on it writes nothing more, ok() is
+// false and Release() answers false, so that the caller can keep the previous file.
 #pragma once
 
 #include <initializer_list>
@@ -33,6 +33,9 @@ public:
     static constexpr int MAX_ARGS = 9;
     // nWriteError for a value that does not fit its 16-bit length.
     static constexpr int ERR_TOO_LONG = -2;
+    // nWriteError for arrays nested deeper than MAX_DEPTH (an array that holds itself).
+    static constexpr int ERR_TOO_DEEP = -3;
+    static constexpr int MAX_DEPTH = 1000;
 
     TVar() = default;
     TVar(const std::string& fileName, int mode, const rt::Value& userVer = rt::Value()) { New(fileName, mode, userVer); }
@@ -76,7 +79,7 @@ public:
     int nReadWrite = 0;   // 1 write, 2 read
     std::string cSysVer;  // read mode: the 5 characters of the system version
     std::string cUserVer; // read mode: the 10 characters of the user version
-    int nWriteError = 0;  // first write failure: errno, or ERR_TOO_LONG
+    int nWriteError = 0;  // first write failure: errno, ERR_TOO_LONG or ERR_TOO_DEEP
 
 private:
     void WRITE_TYPE(const rt::Value& v, std::string& out);
@@ -87,4 +90,5 @@ private:
 
     rt::File file_;
     bool atEnd_ = false;
+    int depth_ = 0;
 };

@@ -209,6 +209,31 @@ TEST_F(TVarTest, ReadingDamagedStreams)
     EXPECT_EQ(n.numberInfo().decimals, 1);
 }
 
+TEST_F(TVarTest, NestingBeyondAnyWriterIsCut)
+{
+    std::string deep = "01.00          ";
+    for (int i = 0; i < 5000; ++i)
+        deep += "A\x01\x00"s;
+    put(deep);
+    TVar r(file, TVar::READ);
+    Value v = r.Read();  // no stack overflow
+    int depth = 0;
+    while (v.isArray()) {
+        v = v.at(1);
+        ++depth;
+    }
+    EXPECT_EQ(depth, TVar::MAX_DEPTH);
+    r.Release();
+
+    Value self = Value::array();
+    self.push(self);  // an array that holds itself
+    TVar o(file, TVar::WRITE);
+    o.Write(self);
+    EXPECT_EQ(o.nWriteError, TVar::ERR_TOO_DEEP);
+    EXPECT_FALSE(o.Release());
+    self.arr().clear();  // break the cycle
+}
+
 TEST_F(TVarTest, ObjectsKeepTheirPlaceAsNothing)
 {
     Value obj(rt::ObjectRef(std::make_shared<Obj>()));
