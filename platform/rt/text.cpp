@@ -190,11 +190,12 @@ std::string Str(const Number& n)
 std::string Transform(const Value& v, std::string_view picture)
 {
     // A leading function part ("@!", "@Z ...") applies to the whole value.
-    bool upperAll = false;
+    bool upperAll = false, insertLiterals = false;
     if (!picture.empty() && picture[0] == '@') {
         auto sp = picture.find(' ');
         std::string_view fn = picture.substr(1, sp == std::string_view::npos ? std::string_view::npos : sp - 1);
         upperAll = fn.find('!') != std::string_view::npos;
+        insertLiterals = fn.find('R') != std::string_view::npos || fn.find('r') != std::string_view::npos;
         picture = sp == std::string_view::npos ? std::string_view() : picture.substr(sp + 1);
     }
     if (v.isNumber()) {
@@ -251,7 +252,8 @@ std::string Transform(const Value& v, std::string_view picture)
                 out += pc == '!' ? Upper(ch) : ch;
             } else {
                 out += pc;
-                ++ci;  // a literal stands in place of the text's character
+                if (!insertLiterals)
+                    ++ci;  // a literal stands in place of the text's character
             }
         }
         return out;

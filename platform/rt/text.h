@@ -54,7 +54,9 @@ std::string Str(const Number& n);
 // and right-aligned in its width; a negative number takes one digit place for its sign; a number
 // that does not fit gives the picture with "*" in every digit place. A text with a picture of
 // "X"/"x"/"9"/"!" places is cut or padded to the picture's length ("!" upper-cases the character);
-// other picture characters are copied. An empty picture gives XTOC of the value.
+// other picture characters take the place of the text's character there, or with "@R" are
+// inserted between the text's characters. "@!" upper-cases the whole text. An empty picture gives
+// XTOC of the value.
 std::string Transform(const Value& v, std::string_view picture);
 
 // XTOC: the display text of any Value.

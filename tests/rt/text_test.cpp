@@ -108,6 +108,7 @@ TEST(Transform, TextPictures)
     EXPECT_EQ(rt::Transform(Value("abcdef"), "XXX"), "abc");
     EXPECT_EQ(rt::Transform(Value("müller"), "@!"), "MÜLLER");
     EXPECT_EQ(rt::Transform(Value("12:30:00"), "xx:xx:xx"), "12:30:00");
+    EXPECT_EQ(rt::Transform(Value("123000"), "@R xx:xx:xx"), "12:30:00");
 }
 
 TEST(TextFunctions, CaseTrimsAndCharacters)
