@@ -3,7 +3,7 @@
 
 namespace sheetui {
 
-TMdiChild* CreateSheetWindow(TMdiFrame*, TTab*, int& w, int& h)
+std::shared_ptr<TMdiChild> CreateSheetWindow(TMdiFrame*, TTab*, int& w, int& h)
 {
     w = 60;
     h = 60;

@@ -4,15 +4,22 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/rt/value.h"
 
+namespace fw {
 class TMdiFrame;
 class TMdiChild;
 class TWindow;
 class TClipboard;
+}  // namespace fw
+using fw::TClipboard;
+using fw::TMdiChild;
+using fw::TMdiFrame;
+using fw::TWindow;
 class TTab;
 
 namespace sheetui {
@@ -20,7 +27,7 @@ namespace sheetui {
 // ---- the sheet window ----
 // Creates the MDI child "Tabelle" (icon "grid_icon") on the frame; w and h receive its client
 // size. nullptr without a frame.
-TMdiChild* CreateSheetWindow(TMdiFrame* frame, TTab* tab, int& w, int& h);
+std::shared_ptr<TMdiChild> CreateSheetWindow(TMdiFrame* frame, TTab* tab, int& w, int& h);
 TWindow* SheetWindowAsParent(TMdiChild* child);
 void ShowSheetWindow(TMdiChild* child);
 

@@ -179,13 +179,13 @@ TTab& TTab::Init(TMdiFrame* frame, const void* menu, const rt::Value& sample, TC
         bChanged = rt::Value::callback([](rt::Args&) { return rt::Value(); });
     int w = 60, h = 60;
     oMdiChild = sheetui::CreateSheetWindow(frame, this, w, h);
-    New(0, 0, w, h, sheetui::SheetWindowAsParent(oMdiChild));
+    New(0, 0, w, h, sheetui::SheetWindowAsParent(oMdiChild.get()));
     oCLIP = clip;
     PreInit();
     if (sample.isArray() && sample.len() >= 1)
         SetArr2Grid(sample);
     AftInit();
-    sheetui::ShowSheetWindow(oMdiChild);
+    sheetui::ShowSheetWindow(oMdiChild.get());
     return *this;
 }
 

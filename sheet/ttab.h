@@ -16,15 +16,21 @@
 // nLastACol, nRowCol, GetCurRow, GetCurCol.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/grid/cktbl16.h"
 #include "platform/rt/value.h"
 
+namespace fw {
 class TMdiFrame;
 class TMdiChild;
 class TClipboard;
+}  // namespace fw
+using fw::TClipboard;
+using fw::TMdiChild;
+using fw::TMdiFrame;
 
 // The code of the change callback's first argument.
 enum ChangeKind : int {
@@ -109,7 +115,7 @@ public:
     void Changed(const rt::Value& kind = rt::Value(), const rt::Value& value = rt::Value(),
                  const rt::Value& row = rt::Value(), const rt::Value& col = rt::Value(),
                  const rt::Value& fifth = rt::Value());
-    TMdiChild* Window() const { return oMdiChild; }
+    TMdiChild* Window() const { return oMdiChild.get(); }
 
     // ---- commands (menu, buttons, the Delete key) ----
     void ENTFERNEN();          // delete the contents of the current cell or block, after asking
@@ -149,7 +155,7 @@ public:
     int nZFormatNachk = 3;     // 1..4: 0..3 decimals
     int nZFormatTaus = 1;      // 1 none, 2 ".", 3 ",", 4 blank
 
-    TMdiChild* oMdiChild = nullptr;  // the sheet window (also reachable as oWnd, the grid's parent)
+    std::shared_ptr<TMdiChild> oMdiChild;  // the sheet window (also reachable as oWnd, the grid's parent)
 
 private:
     void growArrays();

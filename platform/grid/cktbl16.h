@@ -19,7 +19,10 @@
 #include "platform/rt/value.h"
 #include "platform/win/wintypes.h"
 
+namespace fw {
 class TWindow;
+}
+using fw::TWindow;
 
 namespace grid {
 class GridControl;

@@ -4,7 +4,10 @@
 
 #include "platform/win/wintypes.h"
 
+namespace fw {
 class TWindow;
+}
+using fw::TWindow;
 
 namespace grid {
 
