@@ -1,0 +1,69 @@
+// Shared state of the window layer (window.cpp, menu.cpp, surface.cpp); not for other code.
+#pragma once
+
+#include "platform/win/handles.h"
+#include "platform/win/window_qt.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace win::detail {
+
+struct Accelerator {
+    BYTE fVirt = 0;
+    WORD key = 0;
+    WORD cmd = 0;
+};
+
+struct WindowRec {
+    HWND hwnd = 0;
+    HWND parent = 0;
+    WNDPROC proc;
+    QPointer<QWidget> client;
+    QPointer<QWidget> frame;
+    bool messageOnly = false;
+    bool surface = false;
+    bool queuedInput = false;
+    bool input = true;
+    bool destroying = false;
+    unsigned order = 0;  // creation sequence
+
+    QImage image;
+    int openDCs = 0;
+    std::vector<HDC> dcs;
+    COLORREF background = 0x00FFFFFF;
+    bool invalid = false;
+    bool erase = false;
+    QRect invalidRect;
+
+    QSize lastSize{-1, -1};
+    QPoint lastPos{-100000, -100000};
+    int lastSizeType = -1;
+
+    std::string text;
+    HMENU menu = 0;
+    std::map<UINT, std::unique_ptr<QTimer>> timers;
+    std::vector<Accelerator> accelerators;
+};
+
+WindowRec* Window(HWND hwnd);
+// Called by the menu layer when a window's menu bar changes.
+void AttachMenuBar(HWND hwnd, HMENU menu);
+// Menu state of a command in the window's menu (for accelerators); -1 when not in the menu.
+int MenuCommandState(HWND hwnd, UINT cmd);
+void DetachMenuOf(HWND hwnd);
+
+// Device contexts on a window's backing image (the graphics layer makes them).
+HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw);
+void DeleteSurfaceDC(HDC hdc);
+void ReleaseSurfaceImage(QImage* image);
+HDC ScreenDC();
+
+}  // namespace win::detail
