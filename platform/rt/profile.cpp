@@ -36,6 +36,9 @@ IniText load(const std::string& file)
         return t;
     t.exists = true;
     std::string text = toUtf8FromFile(*bytes);
+    // Editors may put a byte-order mark in front of the first section.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
     if (text.find("\r\n") == std::string::npos && text.find('\n') != std::string::npos)
         t.crlf = false;
     std::size_t p = 0;

@@ -27,6 +27,8 @@ MessageBoxHook& hook()
 
 void setMessageBoxHook(MessageBoxHook h) { hook() = std::move(h); }
 
+MessageBoxHook messageBoxHook() { return hook(); }
+
 int messageBox(const std::string& text, const std::string& title, unsigned flags)
 {
     if (hook())

@@ -89,6 +89,8 @@ using MessageBoxHook = std::function<int(const std::string& text, const std::str
 // Installs the message box that the run time uses; an empty hook restores the default,
 // which writes the message to stderr and answers IDOK.
 void setMessageBoxHook(MessageBoxHook hook);
+// The hook in force (empty for the default), so that a test can put it back.
+MessageBoxHook messageBoxHook();
 int messageBox(const std::string& text, const std::string& title, unsigned flags);
 
 }  // namespace rt

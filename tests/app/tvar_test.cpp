@@ -32,10 +32,11 @@ protected:
         dir = fs::temp_directory_path() / ("zup_tvar_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         file = (dir / "t.zgr").string();
+        savedHook = rt::messageBoxHook();
     }
     void TearDown() override
     {
-        rt::setMessageBoxHook({});
+        rt::setMessageBoxHook(savedHook);
         fs::remove_all(dir);
     }
     // The bytes that one Write of these values puts behind the header.
@@ -54,6 +55,7 @@ protected:
 
     fs::path dir;
     std::string file;
+    rt::MessageBoxHook savedHook;
 };
 
 TEST_F(TVarTest, EncodingOfEveryKind)

@@ -44,6 +44,11 @@ TEST_F(IniTest, NamesIgnoreCaseAndValuesLoseSurroundingBlanks)
     EXPECT_EQ(GetPrivateProfileString("Konfig", "Quoted", "", ini), " a b ");
     EXPECT_EQ(GetPrivateProfileString("datei", "1", "", ini), "/x/a.zgr");
     EXPECT_EQ(GetPrivateProfileString("Konfig", "1", "none", ini), "none");  // keys belong to their section
+
+    rt::writeFile(ini, "\xEF\xBB\xBF[Konfig]\r\nName=Größe\r\n");  // UTF-8 with a byte-order mark
+    EXPECT_EQ(GetPrivateProfileString("Konfig", "Name", "", ini), "Größe");
+    rt::writeFile(ini, "[Konfig]\r\nName=Gr\xF6\xDF" "e\r\n");  // Windows-1252
+    EXPECT_EQ(GetPrivateProfileString("Konfig", "Name", "", ini), "Größe");
 }
 
 TEST_F(IniTest, FirstWriteCreatesTheFileWithCrLf)

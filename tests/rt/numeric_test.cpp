@@ -37,6 +37,7 @@ TEST(RunTimeError, CarriesTheErrorRecordAndUsesTheMessageBoxHook)
     EXPECT_FALSE(e.CANRETRY());
 
     std::string seen;
+    rt::MessageBoxHook saved = rt::messageBoxHook();
     rt::setMessageBoxHook([&](const std::string& text, const std::string& title, unsigned flags) {
         seen = title + "|" + text + "|" + std::to_string(flags);
         return 7;
@@ -47,6 +48,7 @@ TEST(RunTimeError, CarriesTheErrorRecordAndUsesTheMessageBoxHook)
     testing::internal::CaptureStderr();
     EXPECT_EQ(rt::messageBox("Text", "Achtung!", 0), rt::RT_IDOK);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Text"), std::string::npos);
+    rt::setMessageBoxHook(saved);
 }
 
 }  // namespace
