@@ -1,5 +1,10 @@
-// zupgraf: entry point. The start sequence lives in MAIN (app/start).
-int main(int, char**)
+// zupgraf: entry point.
+#include "app/start.h"
+#include "app/tgrafik.h"
+#include "platform/fw/application.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    fw::Application gui(argc, argv);
+    return app::MAIN([] { TGrafik::New(); });
 }
