@@ -28,8 +28,10 @@
 #include "platform/win/wintypes.h"
 
 class TTab;
+namespace fw {
+class TMdiFrame;
 class TMdiChild;
-class TWindow;
+}  // namespace fw
 
 // A layout rectangle {top, left, bottom, right} of a drawing run, in logical units.
 struct WndArea {
@@ -45,7 +47,7 @@ public:
     // ---- Construction ----------------------------------------------------------------------
     // The chart window as an MDI child of oFrame, over the lower half of the frame's client
     // area above a 32-pixel strip; then the defaults and a bar chart on all ten elements.
-    static std::unique_ptr<TGraph> New(TWindow* oFrame, TTab* oSheet);
+    static std::unique_ptr<TGraph> New(fw::TMdiFrame* oFrame, TTab* oSheet);
     // A chart on a window that the caller made (tests, previews): hwnd's procedure must pass
     // every message to HandleEvent. The sheet is read through `sheet`.
     static std::unique_ptr<TGraph> NewOn(HWND hwnd, std::shared_ptr<ChartSheet> sheet);
@@ -93,9 +95,9 @@ public:
     ChartSheet& Sheet() { return *sheet_; }
 
     // ---- Data members, in declaration order ----------------------------------------------
-    TMdiChild* oWnd = nullptr;  // the chart window object (null on a caller-made window)
+    std::shared_ptr<fw::TMdiChild> oWnd;  // the chart window object (null on a caller-made window)
     HDC hDCSCR = 0;             // the window's context of the current run; text is measured on it
-    TWindow* oWndClient = nullptr;
+    fw::TMdiFrame* oWndClient = nullptr;
     TTab* oTab = nullptr;
     bool lQuit = false;
     bool lShowDia = true;
@@ -178,6 +180,11 @@ public:
     // The drawing context that the drawers draw into during a run: the window's own context,
     // or the printer's or the metafile's in their runs.
     HDC hDC = 0;
+    // Told of every change of the run's context (the chart window object's current context
+    // follows it, so the drawing helpers that draw through the window object draw there too).
+    std::function<void(HDC)> onSwapDC;
+    // Drawing runs so far (diagnostics).
+    int nRuns = 0;
 
 private:
     TGraph() = default;

@@ -1,0 +1,134 @@
+// Hot spots: the hit test, the slice region, the order and the selection handles.
+#include "chart/hotspot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/window.h"
+
+namespace {
+
+constexpr double kPi = 3.141592654;
+
+// The half-plane polygon of angle a towards angle b, as a region.
+HRGN HalfRegion(const HotSpot& s, double a, double b)
+{
+    const double vr = -std::sin(b) * s.nBottom;
+    const double vc = std::cos(b) * s.nRight;
+    auto p1 = EllipsePoint(s, a);
+    auto p4 = EllipsePoint(s, a + kPi);
+    POINT pts[4] = {
+        {int(p1.second), int(p1.first)},
+        {int(p1.second + vc), int(p1.first + vr)},
+        {int(p4.second + vc), int(p4.first + vr)},
+        {int(p4.second), int(p4.first)},
+    };
+    return CreatePolygonRgn(pts, 4, ALTERNATE);
+}
+
+}  // namespace
+
+std::pair<double, double> EllipsePoint(const HotSpot& s, double a)
+{
+    return {s.nTop - std::sin(a) * s.nBottom, s.nLeft + std::cos(a) * s.nRight};
+}
+
+HRGN CR_ELL_RGN(const HotSpot& s)
+{
+    HRGN e = CreateEllipticRgn(int(s.nLeft - s.nRight), int(s.nTop - s.nBottom), int(s.nLeft + s.nRight),
+                               int(s.nTop + s.nBottom));
+    HRGN h1 = HalfRegion(s, s.nStart, s.nStart + kPi / 2);
+    HRGN h2 = HalfRegion(s, s.nEnd, s.nEnd - kPi / 2);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    if (s.nEnd - s.nStart <= kPi) {
+        CombineRgn(out, e, h1, RGN_AND);
+        CombineRgn(out, out, h2, RGN_AND);
+    } else {
+        HRGN c = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(c, e, h1, RGN_DIFF);
+        CombineRgn(c, c, h2, RGN_DIFF);
+        CombineRgn(out, e, c, RGN_DIFF);
+        DeleteObject(c);
+    }
+    DeleteObject(e);
+    DeleteObject(h1);
+    DeleteObject(h2);
+    return out;
+}
+
+bool HotSpotHolds(const HotSpot& s, double nRow, double nCol)
+{
+    if (!s.lPie)
+        return s.nTop <= nRow && nRow <= s.nBottom && s.nLeft <= nCol && nCol <= s.nRight;
+    HRGN r = CR_ELL_RGN(s);
+    const bool in = PtInRegion(r, int(nCol), int(nRow));
+    DeleteObject(r);
+    return in;
+}
+
+int GET_HOT_SP(TGraph& g, double nRow, double nCol)
+{
+    for (std::size_t i = 0; i < g.aHotSpot.size(); ++i)
+        if (HotSpotHolds(g.aHotSpot[i], nRow, nCol))
+            return int(i + 1);
+    return 0;
+}
+
+void SORT_MARK(TGraph& g)
+{
+    std::stable_sort(g.aHotSpot.begin(), g.aHotSpot.end(),
+                     [](const HotSpot& a, const HotSpot& b) { return a.prio() < b.prio(); });
+}
+
+std::vector<std::pair<double, double>> MarkHandles(TGraph& g)
+{
+    std::vector<std::pair<double, double>> out;
+    if (g.nMark == 0)
+        return out;
+    if (g.nMark < 0 || std::size_t(g.nMark) > g.aHotSpot.size()) {
+        g.nMark = 0;
+        return out;
+    }
+    const HotSpot& s = g.Spot(g.nMark);
+    if (s.lPie) {
+        const double d = s.nEnd - s.nStart;
+        out.push_back({s.nTop, s.nLeft});
+        out.push_back(EllipsePoint(s, s.nStart));
+        out.push_back(EllipsePoint(s, s.nEnd));
+        out.push_back(EllipsePoint(s, s.nStart + d / 3));
+        out.push_back(EllipsePoint(s, s.nStart + 2 * d / 3));
+        return out;
+    }
+    const int id = s.id();
+    if (id >= 3001 && id <= 3010 && g.Graph(id - 3000).nHitKind == 3) {
+        out.push_back({(s.nTop + s.nBottom) / 2, (s.nLeft + s.nRight) / 2});
+        return out;
+    }
+    out.push_back({s.nTop, s.nLeft});
+    out.push_back({s.nTop, s.nRight});
+    out.push_back({s.nBottom, s.nLeft});
+    out.push_back({s.nBottom, s.nRight});
+    return out;
+}
+
+void SHOW_MARK(TGraph& g)
+{
+    const auto handles = MarkHandles(g);
+    if (handles.empty())
+        return;
+    const bool own = g.hDC == 0;
+    HDC dc = own ? GetDC(g.hWnd()) : g.hDC;
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    for (auto [row, col] : handles)
+        Rectangle(dc, int(col - 5), int(row - 5), int(col + 5), int(row + 5));
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    if (own)
+        ReleaseDC(g.hWnd(), dc);
+}

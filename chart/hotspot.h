@@ -1,0 +1,48 @@
+// Hot spots, selection handles and the mouse.
+//
+// Every clickable part of the chart registers a hot spot while it is drawn (TGraph::SetHotSpot).
+// After the drawing the list is sorted by priority, smallest first, and the hit test takes the
+// first spot that holds the point: parts of priority 1 (labels, legend, axes, lines, slices) lie
+// above bars and areas, and of two bars the one of the higher sheet index lies above.
+//
+// Ids: 1000 + i - 1 free label i, 1500 the legend, 2000 + i value axis i, 2004 the category axis,
+// 3000 + n a part of element n (n = 1 .. 10), 4000 + n the percentile label of element n.
+#pragma once
+
+#include <functional>
+
+#include "chart/tgraph.h"
+
+// Index (1-based) of the first hot spot holding (nRow, nCol), 0 for none.
+int GET_HOT_SP(TGraph& oGraph, double nRow, double nCol);
+// True when the spot holds the point (rectangles with their edges; slices by their region).
+bool HotSpotHolds(const HotSpot& spot, double nRow, double nCol);
+// A new region covering a pie slice; the caller deletes it.
+HRGN CR_ELL_RGN(const HotSpot& aSpot);
+// The point of a slice's ellipse at angle a: {row, column}.
+std::pair<double, double> EllipsePoint(const HotSpot& s, double a);
+// Sorts the hot spots by priority (equal priorities keep their order).
+void SORT_MARK(TGraph& oGraph);
+// The handles of the selected hot spot, as {row, column} centres.
+std::vector<std::pair<double, double>> MarkHandles(TGraph& oGraph);
+// Draws the handles of the selected spot into the run's context, or into the window.
+void SHOW_MARK(TGraph& oGraph);
+
+// The mouse callbacks of the chart window (row, column, Windows key flags MK_*).
+void TG_LCLICKE(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
+void TG_RCLICKE(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
+void TG_MMOVED(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
+void TG_LDBLCLI(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
+// The event hook: keeps lLButtonDown from the button messages.
+void MYEVENTHAN(TGraph& oGraph, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// The slice drag: moves the selected slice along its mid line while the left button is down.
+void MOVE_KUCHE(TGraph& oGraph, int nRow, int nCol, HotSpot& aSpot);
+// The double-click dispatch for the hot spot at index nSpot.
+void ACTION_HOT(TGraph& oGraph, int nSpot);
+
+// The clock of the double click, in seconds, monotonic (tests may put in their own).
+double ChartClock();
+void SetChartClock(std::function<double()> clock);
+// The module state of the mouse handlers.
+bool ChartDragBusy();
+void ResetChartMouseState();
