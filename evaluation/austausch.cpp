@@ -5,6 +5,7 @@
 #include "evaluation/auswertung.h"
 #include "evaluation/vk_e7.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -32,11 +33,46 @@ void dos_printf(std::FILE* aus, const char* format, ...)
         text = gross.data();
     }
     va_end(kopie);
-    for (int i = 0; i < laenge; ++i) {
-        if (text[i] == '\n')
-            std::fputc('\r', aus);
-        std::fputc(text[i], aus);
+    dos_schreiben(aus, text, static_cast<size_t>(laenge));
+}
+
+void dos_schreiben(std::FILE* aus, const char* text, size_t laenge)
+{
+    if (aus == nullptr)
+        return;
+    size_t anfang = 0;
+    for (size_t i = 0; i < laenge; ++i) {
+        if (text[i] == '\n') {
+            std::fwrite(text + anfang, 1, i - anfang, aus);
+            std::fwrite("\r\n", 1, 2, aus);
+            anfang = i + 1;
+        }
     }
+    std::fwrite(text + anfang, 1, laenge - anfang, aus);
+}
+
+char* fest(char* ziel, char* ende, double wert, int nachkomma)
+{
+    const std::to_chars_result r = std::to_chars(ziel, ende, wert, std::chars_format::fixed, nachkomma);
+    return r.ec == std::errc() ? r.ptr : ziel;
+}
+
+void punkt_schreiben(std::FILE* aus, int i, const double werte[6])
+{
+    if (aus == nullptr)
+        return;
+    char zeile[512];
+    char* const ende = zeile + sizeof zeile - 4;
+    int laenge = std::snprintf(zeile, sizeof zeile, "%5d", i);
+    char* p = zeile + (laenge > 0 ? laenge : 0);
+    for (int k = 0; k < 6; ++k) {
+        *p++ = ' ';
+        p = fest(p, ende, werte[k], 6);
+    }
+    *p++ = ' ';
+    *p++ = '\r';
+    *p++ = '\n';
+    std::fwrite(zeile, 1, static_cast<size_t>(p - zeile), aus);
 }
 
 namespace {

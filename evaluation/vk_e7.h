@@ -37,13 +37,23 @@ void eingabe_hilfe();
 // below -1e-6 was read.
 bool probe_lesen(std::FILE* ein);
 
-// Formatted output to a result file: the text is formatted like printf and every "\n" goes to
-// the file as CR LF. A null stream is skipped.
+// Output to a result file: the text is formatted like printf and every "\n" goes to the file as
+// CR LF. A null stream is skipped. dos_schreiben writes a text as it stands, with the same line
+// ends.
 void dos_printf(std::FILE* aus, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+void dos_schreiben(std::FILE* aus, const char* text, size_t laenge);
+
+// The text of printf's "%.<nachkomma>f" for wert (the correctly rounded fixed form, as printf
+// gives it), written from ziel on (up to ende); returns the end of the text. Much faster than
+// printf, which counts for the 13200 numbers of a full point file.
+char* fest(char* ziel, char* ende, double wert, int nachkomma);
+
+// One line of "vornek.pkt": "%5d %f %f %f %f %f %f \n" with i and the six numbers.
+void punkt_schreiben(std::FILE* aus, int i, const double werte[6]);
 
 // Least-squares lines through the first n points: y = a + b*x and y = a + b*ln x.
 // A line whose slope cannot be formed (all abscissae equal, Sxx 0 or not finite) gets b = 0,

@@ -174,9 +174,9 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
         PT[i - 1] = narrow((fi * 3.0 - 1.0) * 100.0 / (nf * 3.0 + 1.0));
         PI[i - 1] = narrow(fi * 100.0 / nf);
         PP[i - 1] = narrow(normal_quantil(PT[i - 1] * 0.01) + 5.0);
-        dos_printf(pkt, "%5d %f %f %f %f %f %f \n", i, xi,
-                   lognormal ? std::log(static_cast<double>(xi)) : static_cast<double>(xi),
-                   PT[i - 1], PP[i - 1], fi * 100.0 / nf, normal_quantil(fi / nf) + 5.0);
+        const double punkt[6] = {xi, lognormal ? std::log(static_cast<double>(xi)) : static_cast<double>(xi),
+                                 PT[i - 1], PP[i - 1], fi * 100.0 / nf, normal_quantil(fi / nf) + 5.0};
+        punkt_schreiben(pkt, i, punkt);
     }
 
     // 7. Quantiles of t, chi-square and the normal distribution at alpha/2 and 1 - alpha/2.

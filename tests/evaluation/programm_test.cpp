@@ -217,9 +217,12 @@ TEST_F(Programm, NormalEndLeavesAllFilesAndStatusZero)
         const std::string text = lesen(datei);
         ASSERT_FALSE(text.empty()) << datei;
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << datei;
-        for (size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\n')
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ASSERT_GT(i, 0u) << datei;
                 ASSERT_EQ(text[i - 1], '\r') << datei << " at " << i;
+            }
+        }
     }
 }
 
@@ -370,8 +373,9 @@ TEST_F(Programm, ReportFormats)
                 ++seitenwechsel;
                 continue;
             }
-            if (!z.empty() && (z[0] == 'I' || z[0] == '='))
+            if (!z.empty() && (z[0] == 'I' || z[0] == '=')) {
                 EXPECT_EQ(z.size(), seitenwechsel < 2 ? 80u : 102u) << "line " << i + 1 << ": " << z;
+            }
         }
         EXPECT_EQ(seitenwechsel, 2u);
 
