@@ -1,6 +1,7 @@
 #include "platform/rt/table.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +18,34 @@ namespace {
 bool netErrFlag = false;
 
 DBFHandle H(void* h) { return static_cast<DBFHandle>(h); }
+
+// shapelib replaces the extension of the name it is given by ".dbf" (or ".DBF"), so a table named
+// "Messung.Dbf" or "werte.tab" would not be found, or another file would be taken. These hooks
+// open the exact path for the table and nothing for its side files (".cpg"), and keep shapelib's
+// messages off the console.
+thread_local const std::string* hookTarget = nullptr;
+
+SAFile hookOpen(const char* name, const char* access)
+{
+    std::string_view n(name);
+    bool table = n.size() >= 4 && (n.substr(n.size() - 4) == ".dbf" || n.substr(n.size() - 4) == ".DBF");
+    if (!table || !hookTarget)
+        return nullptr;
+    return reinterpret_cast<SAFile>(std::fopen(hookTarget->c_str(), access));
+}
+
+int hookRemove(const char*) { return 0; }
+void hookError(const char*) {}
+
+SAHooks exactHooks()
+{
+    SAHooks h;
+    SASetupDefaultHooks(&h);
+    h.FOpen = hookOpen;
+    h.Remove = hookRemove;
+    h.Error = hookError;
+    return h;
+}
 
 std::string upperAscii(std::string s)
 {
@@ -47,7 +76,10 @@ bool Table::open(const std::string& path)
         return false;
     }
     ::close(fd);
-    DBFHandle h = DBFOpen(path.c_str(), "rb");
+    SAHooks hooks = exactHooks();
+    hookTarget = &path;
+    DBFHandle h = DBFOpenLL(path.c_str(), "rb", &hooks);
+    hookTarget = nullptr;
     if (!h) {
         openError_ = -1;
         return false;
@@ -170,7 +202,10 @@ TableWriter::~TableWriter() { close(); }
 bool TableWriter::create(const std::string& path, const std::vector<FieldInfo>& fields)
 {
     close();
-    DBFHandle h = DBFCreate(path.c_str());
+    SAHooks hooks = exactHooks();
+    hookTarget = &path;
+    DBFHandle h = DBFCreateLL(path.c_str(), "LDID/87", &hooks);
+    hookTarget = nullptr;
     if (!h)
         return false;
     for (auto& f : fields) {

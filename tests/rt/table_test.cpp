@@ -145,6 +145,31 @@ TEST_F(TableTest, OpenIsReadOnlyAndReportsErrors)
     EXPECT_FALSE(t.isOpen());
 }
 
+TEST_F(TableTest, TheExactFileNameIsOpened)
+{
+    writeWithShapelib();
+    for (const char* other : {"Messung.DbF", "werte.tab", "ohne"}) {
+        std::string p = (dir / other).string();
+        fs::copy_file(file, p);
+        rt::Table t;
+        ASSERT_TRUE(t.open(p)) << other;
+        EXPECT_EQ(t.lastRec(), 3) << other;
+    }
+    // A file beside it with the ".dbf" name is not taken instead.
+    rt::writeFile((dir / "junk.dbf").string(), "not a table");
+    fs::copy_file(file, dir / "junk.tab");
+    rt::Table t;
+    EXPECT_TRUE(t.open((dir / "junk.tab").string()));
+    EXPECT_FALSE(t.open((dir / "junk.dbf").string()));
+
+    rt::TableWriter w;
+    ASSERT_TRUE(w.create((dir / "Neu.DBF").string(), {{"A", 'C', 3, 0}}));
+    EXPECT_TRUE(w.append({rt::Value("x")}));
+    w.close();
+    EXPECT_TRUE(fs::exists(dir / "Neu.DBF"));
+    EXPECT_FALSE(fs::exists(dir / "Neu.dbf"));
+}
+
 TEST_F(TableTest, WriterRoundTrip)
 {
     std::string f = (dir / "neu.dbf").string();
