@@ -1,26 +1,493 @@
-// The document commands of the application object: save, load, export and new.
+// The document commands of the application object: save, load with its dispatch by extension,
+// the document reader, the imports, export of the chart as a metafile and the new document.
+//
+// A document is one typed-value stream tagged "zup-gr1.11": the sheet (last row and column,
+// label colours, every cell's text and attribute, title, filters, orientation, number format,
+// axis assignment), then the chart (graph elements, title, orientation, axis and grid settings,
+// pie offsets, labels, category-axis display and time range, legend), last the chart type.
+#include "app/document.h"
+
+#include "app/menufiles.h"
 #include "app/tgrafik.h"
+#include "app/tvar.h"
+#include "chart/outputs.h"
+#include "chart/records.h"
+#include "chart/tgraph.h"
+#include "platform/fw/filedlg.h"
+#include "platform/fw/mdi.h"
+#include "platform/fw/msgbox.h"
+#include "platform/grid/cellattr.h"
+#include "platform/rt/files.h"
+#include "platform/rt/text.h"
+#include "platform/win/window.h"
+#include "platform/win/gdi/gdi.h"
+#include "sheet/import.h"
+#include "sheet/ttab.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kTag = "zup-gr1.11";
+const char* const kFilterLoad = "zup-Grafik   (*.zgr) |*.zgr|Text   (*.txt) |*.txt|Ascii   (*.asc) |*.asc|DBase III   (*.dbf) |*.dbf|";
+const char* const kFilterSave = "zup-Grafik   (*.zgr) |*.zgr|";
+const char* const kFilterExport = "Windows Metafile   (*.wmf) |*.wmf|";
+
+// The hourglass with the mouse captured by the frame, undone on every way out.
+class HourGlass {
+public:
+    explicit HourGlass(HWND frame)
+    {
+        if (frame)
+            SetCapture(frame);
+        old_ = SetCursor(LoadCursor(0, IDC_WAIT));
+    }
+    ~HourGlass()
+    {
+        SetCursor(old_);
+        ReleaseCapture();
+    }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+
+private:
+    HCURSOR old_ = 0;
+};
+
+std::string chooseFile(const char* filter, const char* title)
+{
+    FileDialogSpec spec;
+    spec.filter = filter;
+    spec.filterIndex = 1;
+    spec.title = title;
+    spec.flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    return GetOpenFileName(spec);
+}
+
+HWND frameOf(const TGrafik& app)
+{
+    return app.oWnd ? app.oWnd->hWnd : 0;
+}
+
+bool askOverwrite(const TGrafik& app)
+{
+    return MessageBox(frameOf(app), "Die Datei ist schon vorhanden.\r\nÜberschreiben?", "Achtung!",
+                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// The name after the last directory separator.
+std::string titleOf(const std::string& name)
+{
+    auto cut = name.find_last_of("/\\");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+std::string extensionOf(const std::string& name)
+{
+    std::string base = titleOf(name);
+    auto dot = base.find_last_of('.');
+    return dot == std::string::npos ? std::string() : rt::Upper(base.substr(dot + 1));
+}
+
+rt::Value arrayOf(const std::vector<double>& v)
+{
+    rt::ValueArray a;
+    for (double d : v)
+        a.push_back(rt::Value(d));
+    return rt::Value(std::move(a));
+}
+
+void repaintAll(TGrafik& app)
+{
+    if (app.oTTab && app.oTTab->oMdiChild)
+        app.oTTab->oMdiChild->Refresh();
+    if (app.oTGraph)
+        app.oTGraph->Refresh();
+}
+
+}  // namespace
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+bool WriteDocument(TGrafik& app, const std::string& cName)
+{
+    TTab& t = *app.oTTab;
+    TGraph& g = *app.oTGraph;
+    TVar o(cName, TVar::WRITE, kTag);
+    if (o.nError != 0)
+        return false;
+
+    t.GetLstRowCol();
+    int R = t.nLastARow, C = t.nLastACol;
+    o.Write(R, C);                                                        // 1
+    for (int r = 1; r <= R; ++r)                                          // 2
+        o.Write(rt::Value(double(t.GetAttr(r, 0).nBackColor)));
+    for (int c = 1; c <= C; ++c)                                          // 3
+        o.Write(rt::Value(double(t.GetAttr(0, c).nBackColor)));
+    for (int r = 1; r <= R; ++r)                                          // 4
+        for (int c = 1; c <= C; ++c) {
+            o.Write(t.GetText(r, c));
+            o.Write(t.GetAttr(r, c).toValue());
+        }
+    o.Write(t.TITLE, t.aRowFilter, t.aColFilter);                         // 5
+    o.Write(t.nRowCol, t.cZahlFormat, t.aListFormat, t.aYAchse);          // 6
+    o.Write(GraphListToValue(g.aGraph));                                  // 7
+    o.Write(g.TITLE, g.nRowCol);                                          // 8
+    o.Write(g.nAnYAchsen, g.nYSkal, g.YSk_nLineStyle, g.YSk_nLineCol);    // 9
+    o.Write(g.YSk_nLineWidth, g.Y_nXSchnModus, g.Y_nXSchnitt, g.nYSchnitt, YAchsenToValue(g.aYAchse),
+            g.X_nShow, g.X_nSkalTyp);                                     // 10
+    o.Write(g.nXSkal, g.XSk_nLineStyle, g.XSk_nLineCol, g.XSk_nLineWidth, g.X_nLineArt, g.X_nLineStyle,
+            g.X_nLineCol);                                                // 11
+    o.Write(g.X_nLineWidth, g.X_nHTS, g.X_nUTS, g.X_lNoFont, g.X_cFONT, g.X_nFSize, g.X_nFStyle,
+            g.X_nFCol);                                                   // 12
+    o.Write(g.X_nFLage, g.X_nMin, g.X_nMax, g.X_nHI, g.X_nUI, g.X_lAutoSkal, g.X_nPos, g.X_Ueberlapp,
+            g.X_Abstand);                                                 // 13
+    rt::ValueArray labels;
+    for (auto& b : g.aBeschrift)
+        labels.push_back(b.toValue());
+    rt::Value kuchen = g.aKuchenOff.empty() ? rt::Value() : arrayOf(g.aKuchenOff);
+    o.Write(arrayOf({g.X_aEint.begin(), g.X_aEint.end()}), kuchen, rt::Value(std::move(labels)), g.X_nShowMode,
+            g.X_lZeitraum, g.X_aZeitraum, g.aLegende.toValue());          // 14
+    o.Write(app.nGTyp);                                                   // 15
+    bool ok = o.ok();
+    return o.Release() && ok;
+}
+
+// ---- Reading -----------------------------------------------------------------------------------
+
+namespace {
+
+// Everything a document holds, read and checked before the open document is touched.
+struct Document {
+    int R = 0, C = 0;
+    std::vector<double> rowColours, colColours;
+    std::vector<std::pair<std::string, rt::Value>> cells;  // row-major, R x C
+    rt::Value v[64];
+    int n = 0;
+};
+
+bool isNum(const rt::Value& v) { return v.isNumber(); }
+
+}  // namespace
+
+ReadResult ReadDocument(TGrafik& app, const std::string& cName)
+{
+    TVar o(cName, TVar::READ);
+    if (o.nError == -1) {
+        o.Release();
+        return ReadResult::BadFormat;
+    }
+    if (o.nError > 0)
+        return ReadResult::CannotOpen;
+    if (o.cUserVer != kTag) {
+        o.Release();
+        return ReadResult::BadFormat;
+    }
+
+    // The values go into a buffer first: a damaged or foreign file leaves the open document as
+    // it was.
+    Document d;
+    rt::Value r = o.Read(), c = o.Read();
+    if (!isNum(r) || !isNum(c) || r.num() < 0 || c.num() < 0 || r.num() > 512 || c.num() > 32)
+        return ReadResult::BadFormat;
+    d.R = r.toInt();
+    d.C = c.toInt();
+    for (int i = 0; i < d.R; ++i) {
+        rt::Value x = o.Read();
+        if (!isNum(x))
+            return ReadResult::BadFormat;
+        d.rowColours.push_back(x.num());
+    }
+    for (int i = 0; i < d.C; ++i) {
+        rt::Value x = o.Read();
+        if (!isNum(x))
+            return ReadResult::BadFormat;
+        d.colColours.push_back(x.num());
+    }
+    for (int i = 0; i < d.R * d.C; ++i) {
+        rt::Value text = o.Read(), attr = o.Read();
+        if (!(text.isText() || text.isNil()) || !(attr.isArray() || attr.isNil()))
+            return ReadResult::BadFormat;
+        d.cells.emplace_back(text.text(), attr);
+    }
+    // Blocks 5 to 15: 3 + 4 + 1 + 2 + 4 + 7 + 7 + 8 + 9 + 7 + 1 values.
+    constexpr int kRest = 53;
+    for (int i = 0; i < kRest; ++i)
+        d.v[i] = o.Read();
+    o.Release();
+    const rt::Value* v = d.v;
+    // The kinds that the rest of the program relies on.
+    if (!(v[0].isText() || v[0].isNil()) || !isNum(v[3]) || !v[7].isArray() || !isNum(v[9]) ||
+        !v[18].isArray() || !isNum(v[52]))
+        return ReadResult::BadFormat;
+
+    // ---- Apply ----
+    TTab& t = *app.oTTab;
+    TGraph& g = *app.oTGraph;
+    t.PreInit();
+    g.PreInit();
+    t.GetLstRowCol();
+    t.nLastARow = d.R;
+    t.nLastACol = d.C;
+    for (int i = 1; i <= d.R; ++i) {
+        CellAttr a = t.GetAttr(i, 0);
+        a.nBackColor = uint32_t(d.rowColours[i - 1]);
+        t.SetAttr(a, i, 0);
+    }
+    for (int i = 1; i <= d.C; ++i) {
+        CellAttr a = t.GetAttr(0, i);
+        a.nBackColor = uint32_t(d.colColours[i - 1]);
+        t.SetAttr(a, 0, i);
+    }
+    for (int i = 0; i < d.R * d.C; ++i) {
+        auto& [text, attr] = d.cells[std::size_t(i)];
+        t.LoadCell(i / d.C + 1, i % d.C + 1, text, CellAttr::fromValue(attr));
+    }
+    t.TITLE = v[0].text();
+    t.aRowFilter = v[1].isArray() ? v[1] : rt::Value::array();
+    t.aColFilter = v[2].isArray() ? v[2] : rt::Value::array();
+    t.nRowCol = v[3].toInt() == 2 ? 2 : 1;
+    t.cZahlFormat = v[4].text();
+    t.aListFormat = v[5];
+    t.aYAchse = v[6].isArray() ? v[6] : rt::Value::array();
+    t.FixLineArrays();
+
+    GraphListFromValue(v[7], g.aGraph);
+    for (int i = 1; i <= int(v[7].len()) && i <= 10; ++i)
+        g.SetGrObject(i, int(g.aGraph[i - 1].nType), int(g.aGraph[i - 1].nSubType));
+    g.TITLE = v[8].text();
+    g.nRowCol = v[9].toInt();
+    g.nAnYAchsen = v[10].toInt();
+    g.nYSkal = v[11].num();
+    g.YSk_nLineStyle = v[12];
+    g.YSk_nLineCol = v[13];
+    g.YSk_nLineWidth = v[14].num();
+    g.Y_nXSchnModus = v[15].num();
+    g.Y_nXSchnitt = v[16].num();
+    g.nYSchnitt = v[17].num();
+    YAchsenFromValue(v[18], g.aYAchse);
+    g.X_nShow = v[19].num();
+    g.X_nSkalTyp = v[20].num();
+    g.nXSkal = v[21].num();
+    g.XSk_nLineStyle = v[22];
+    g.XSk_nLineCol = v[23];
+    g.XSk_nLineWidth = v[24].num();
+    g.X_nLineArt = v[25].num();
+    g.X_nLineStyle = v[26].num();
+    g.X_nLineCol = v[27].num();
+    g.X_nLineWidth = v[28].num();
+    g.X_nHTS = v[29].num();
+    g.X_nUTS = v[30].num();
+    g.X_lNoFont = v[31].logical();
+    g.X_cFONT = v[32].text();
+    g.X_nFSize = v[33].num();
+    g.X_nFStyle = v[34].num();
+    g.X_nFCol = v[35].num();
+    g.X_nFLage = v[36].num();
+    g.X_nMin = v[37].num();
+    g.X_nMax = v[38].num();
+    g.X_nHI = v[39].num();
+    g.X_nUI = v[40].num();
+    g.X_lAutoSkal = v[41].logical();
+    g.X_nPos = v[42].num();
+    g.X_Ueberlapp = v[43].num();
+    g.X_Abstand = v[44].num();
+    for (std::size_t i = 0; i < 3; ++i)
+        g.X_aEint[i] = v[45].at(i + 1).num();
+    g.aKuchenOff.clear();
+    for (auto& x : v[46].arr())
+        g.aKuchenOff.push_back(x.num());
+    g.aBeschrift.clear();
+    for (auto& x : v[47].arr())
+        g.aBeschrift.push_back(Beschriftung::fromValue(x));
+    g.X_nShowMode = v[48].num();
+    g.X_lZeitraum = v[49].logical();
+    g.X_aZeitraum = v[50];
+    g.aLegende = Legende::fromValue(v[51]);
+    app.nGTyp = v[52].toInt();
+    return ReadResult::Ok;
+}
+
+// ---- The commands -------------------------------------------------------------------------------
 
 bool TGrafik::Save(bool lSaveAs)
 {
-    (void)lSaveAs;
-    return false;
+    if (!oTTab || !oTGraph)
+        return false;
+    std::string cName;
+    if (cFileName.empty() && !lSaveAs)
+        lSaveAs = true;
+    if (!lSaveAs) {
+        cName = cFileName;
+    } else {
+        cName = chooseFile(kFilterSave, "Datenblatt speichern");
+        if (cName.empty())
+            return false;
+        if (rt::fileExists(cName) && !askOverwrite(*this))
+            return false;
+    }
+    HourGlass hour(frameOf(*this));
+    cFileName = cName;
+    cTitle = titleOf(cName);
+    ShowTitle();
+
+    // The document goes to a work file beside the target first; only a complete file replaces
+    // the old one, so a failed write (a full disk) keeps the previous document intact.
+    std::string cWork = cName + ".~zg";
+    bool ok = WriteDocument(*this, cWork);
+    if (ok && rt::renameFile(cWork, cName) != 0)
+        ok = false;
+    if (!ok) {
+        rt::eraseFile(cWork);
+        MessageBox(frameOf(*this), "Datei kann nicht gespeichert werden.", "Attention", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (oMenuFiles)
+        oMenuFiles->Insert(cName);
+    oTTab->lGEAENDERT = false;
+    oTGraph->lGeaendert = false;
+    repaintAll(*this);
+    return true;
+}
+
+rt::Value TGrafik::Load(const std::string& cGiven)
+{
+    if (!CHECK_SAVE(*this))
+        return false;
+    std::string cName = cGiven.empty() ? chooseFile(kFilterLoad, "Datenblatt laden") : cGiven;
+    if (cName.empty())
+        return false;
+    if (!rt::fileExists(cName)) {
+        if (oMenuFiles)
+            oMenuFiles->Del(cName);
+        MessageBox(frameOf(*this), cName + " ist nicht vorhanden!", "Achtung!", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    {
+        HourGlass hour(frameOf(*this));
+        std::string ext = extensionOf(cName);
+        if (ext == "TXT" || ext == "ASC") {
+            LOAD_TXT(*this, cName);
+            nFileType = 2;
+        } else if (ext == "DBF") {
+            LOAD_DBF(*this, cName);
+            nFileType = 3;
+        } else {
+            LOAD_ZGR(*this, cName);
+            nFileType = 1;
+        }
+    }
+    ShowTitle();
+    if (oWnd)
+        oWnd->Refresh();
+    return rt::Value();
+}
+
+void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName)
+{
+    if (!app.oTTab || !app.oTGraph)
+        return;
+    ReadResult r = ReadDocument(app, cName);
+    if (r != ReadResult::Ok) {
+        if (app.oMenuFiles)
+            app.oMenuFiles->Del(cName);
+        MessageBox(frameOf(app),
+                   r == ReadResult::CannotOpen ? "Datei kann nicht geöffnet werden." : "Dateiformat ist ungültig.",
+                   "Achtung!", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (lSetName) {
+        if (app.oMenuFiles)
+            app.oMenuFiles->Insert(cName);
+        app.cFileName = cName;
+        app.cTitle = titleOf(cName);
+    }
+    app.oTTab->AftInit();
+    app.oTTab->GetLstRowCol();
+    app.oTGraph->SetAllMinMax();
+    app.oTGraph->lSummData = false;
+    repaintAll(app);
+}
+
+namespace {
+
+void afterImport(TGrafik& app, const std::string& cName)
+{
+    if (app.oMenuFiles)
+        app.oMenuFiles->Insert(cName);
+    app.oTTab->AftInit();
+    app.oTTab->GetLstRowCol();
+    app.oTGraph->SetAllMinMax();
+    app.oTGraph->lSummData = false;
+    repaintAll(app);
+}
+
+}  // namespace
+
+void LOAD_TXT(TGrafik& app, const std::string& cName)
+{
+    if (!app.oTTab || !app.oTGraph)
+        return;
+    IMPORT_TXT(*app.oTTab, cName, 1, 1);
+    afterImport(app, cName);
+}
+
+void LOAD_DBF(TGrafik& app, const std::string& cName)
+{
+    if (!app.oTTab || !app.oTGraph)
+        return;
+    IMPORT_DBF(*app.oTTab, cName, 1, 1);
+    afterImport(app, cName);
 }
 
 rt::Value TGrafik::Export()
 {
-    return false;
-}
-
-rt::Value TGrafik::Load(const std::string& cName)
-{
-    (void)cName;
-    return false;
+    if (!oTGraph)
+        return false;
+    std::string cName = chooseFile(kFilterExport, "Diagramm exportieren");
+    if (cName.empty())
+        return false;
+    if (rt::fileExists(cName) && !askOverwrite(*this))
+        return false;
+    HourGlass hour(frameOf(*this));
+    oTGraph->lMeta = true;
+    oTGraph->Refresh();
+    SysRefresh();
+    if (oTGraph->hMetaFile) {
+        DeleteMetaFile(oTGraph->hMetaFile);
+        oTGraph->hMetaFile = 0;
+    }
+    int nErr = 0;
+    WmfResult r = MAKEWMF(oTGraph->cMetaTMP, cName, &nErr);
+    rt::eraseFile(oTGraph->cMetaTMP);
+    if (r != WmfResult::Ok) {
+        std::string why = r == WmfResult::SourceUnreadable ? "Das Diagramm konnte nicht aufgezeichnet werden."
+                                                           : "Die Datei kann nicht geschrieben werden.";
+        MessageBox(frameOf(*this), why + "\r\n" + cName, "Achtung!", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return rt::Value();
 }
 
 rt::Value TGrafik::Neu(const rt::Value& x, bool lAsk)
 {
-    (void)x;
-    (void)lAsk;
-    return false;
+    if (lAsk && x.isNil() && !CHECK_SAVE(*this))
+        return false;
+    cTitle = "leer";
+    cFileName.clear();
+    ShowTitle();
+    if (oWnd)
+        oWnd->Refresh();
+    if (oTTab) {
+        oTTab->PreInit();
+        oTTab->AftInit();
+    }
+    if (oTGraph) {
+        oTGraph->PreInit();
+        oTGraph->SetGrObject(0, int(oTGraph->aGraph[0].nType), int(oTGraph->aGraph[0].nSubType));
+        oTGraph->SetAllMinMax();
+        oTGraph->lSummData = false;
+    }
+    repaintAll(*this);
+    return rt::Value();
 }
