@@ -183,6 +183,9 @@ std::string Str(double n, int width, int dec)
 std::string Str(const Number& n)
 {
     int dec = n.decimals < 0 ? 0 : n.decimals;
+    // A computed number carries no count of decimals; it shows the run time's default two.
+    if (n.width < 0 && dec == 0 && !isIntegral(n.value))
+        dec = 2;
     int width = n.width >= 0 ? n.width : 10 + (dec > 0 ? dec + 1 : 0);
     return Str(n.value, width, dec);
 }

@@ -62,7 +62,8 @@ std::string Transform(const Value& v, std::string_view picture);
 // XTOC: the display text of any Value.
 //   text       the text itself
 //   number     right-aligned in its own width with its own decimals; a number without a width of
-//              its own takes 10 places for its integer part (plus the point and its decimals)
+//              its own takes 10 places for its integer part (plus the point and its decimals);
+//              a non-integral number with neither width nor decimals (a computed one) shows 2
 //   logical    ".t." / ".f."
 //   date       "dd.mm.yy" ("  .  .  " for the empty date)
 //   nothing    ""

@@ -23,6 +23,7 @@ TEST(Xtoc, EveryKind)
         {"own width, integral", Value::number(5, 3, 0), "  5"},
         {"too wide for its width", Value::number(12345, 3, 0), "***"},
         {"decimals, no width", Value::numberDec(2.5, 1), "         2.5"},
+        {"computed, neither width nor decimals", Value(2.0 / 3), "         0.67"},
         {"true", Value(true), ".t."},
         {"false", Value(false), ".f."},
         {"date", Value(rt::makeDate(1994, 1, 1)), "01.01.94"},
