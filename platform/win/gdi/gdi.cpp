@@ -2002,6 +2002,17 @@ int IntersectClipRect(HDC hdc, int l, int t, int r, int b)
 
 // ---- print jobs ----
 
+HDC ResetDC(HDC hdc, const DEVMODE* dm)
+{
+    ZUP_DC_OR(0)
+    if (dc->type != DCType::Printer || !dm || dc->docStarted)
+        return 0;
+    if (dm->dmFields & 0x0001)
+        dc->printer->setPageOrientation(dm->dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                                : QPageLayout::Portrait);
+    return hdc;
+}
+
 int StartDoc(HDC hdc, const DOCINFO* info)
 {
     ZUP_DC_OR(SP_ERROR)

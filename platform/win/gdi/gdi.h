@@ -109,6 +109,31 @@ struct METAFILEPICT {
 };
 static_assert(sizeof(METAFILEPICT) == 8);
 
+// The device mode of a printer as Windows 3.1 lays it out (68 bytes); the orientation is the
+// 16-bit field at byte 44 (1 portrait, 2 landscape).
+struct DEVMODE {
+    char dmDeviceName[32] = {};
+    WORD dmSpecVersion = 0x030A;
+    WORD dmDriverVersion = 0;
+    WORD dmSize = 68;
+    WORD dmDriverExtra = 0;
+    DWORD dmFields = 0x0001;  // DM_ORIENTATION
+    int16_t dmOrientation = 1;
+    int16_t dmPaperSize = 9;  // A4
+    int16_t dmPaperLength = 0;
+    int16_t dmPaperWidth = 0;
+    int16_t dmScale = 100;
+    int16_t dmCopies = 1;
+    int16_t dmDefaultSource = 0;
+    int16_t dmPrintQuality = 0;
+    int16_t dmColor = 1;
+    int16_t dmDuplex = 1;
+    int16_t dmYResolution = 0;
+    int16_t dmTTOption = 0;
+};
+static_assert(sizeof(DEVMODE) == 68);
+enum : int16_t { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
+
 struct DOCINFO {
     int cbSize = sizeof(DOCINFO);
     const char* lpszDocName = nullptr;
@@ -259,6 +284,9 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
 // ---- Print jobs ----------------------------------------------------------------------------------
 
+// A printer context takes the device mode's orientation for the pages of its next job;
+// answers hdc, or 0 when it is no printer context or a job is running.
+HDC ResetDC(HDC hdc, const DEVMODE* devmode);
 int StartDoc(HDC hdc, const DOCINFO* info);
 int StartPage(HDC hdc);
 int EndPage(HDC hdc);

@@ -1,0 +1,167 @@
+// The print dialog (QPrintDialog in the program, a scripted answer in tests) and the printer
+// object.
+#include "platform/fw/printer.h"
+
+#include "platform/fw/modal.h"
+#include "platform/win/gdi/gdi_qt.h"
+#include "platform/win/globalmem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <cstring>
+
+namespace {
+
+HGLOBAL devModeBlock(const QPrinter& printer)
+{
+    DEVMODE dm;
+    std::string name = printer.printerName().toStdString();
+    std::strncpy(dm.dmDeviceName, name.c_str(), sizeof dm.dmDeviceName - 1);
+    dm.dmOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE
+                                                                                    : DMORIENT_PORTRAIT;
+    dm.dmCopies = int16_t(printer.copyCount());
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, sizeof(DEVMODE));
+    if (void* p = GlobalLock(g)) {
+        std::memcpy(p, &dm, sizeof dm);
+        GlobalUnlock(g);
+    }
+    return g;
+}
+
+bool scripted(PRINTDLG* pd, QPrinter& printer)
+{
+    fw::ModalTicket t = fw::TakeModalAnswer(fw::ModalKind::PrintDialog, {}, "Drucken");
+    fw::ModalRecord r;
+    r.kind = fw::ModalKind::PrintDialog;
+    r.title = "Drucken";
+    r.flags = pd->Flags;
+    r.buttons = {"OK", "Abbrechen"};
+    bool ok = false, ended = false;
+    for (const auto& step : t.answer.steps()) {
+        if (ended)
+            break;
+        switch (step.op) {
+        case fw::ModalStep::Op::Call: step.call(); break;
+        case fw::ModalStep::Op::Close:
+            r.closed = true;
+            ended = true;
+            break;
+        case fw::ModalStep::Op::Press:
+            ok = step.id == IDOK;
+            r.result = step.id;
+            ended = true;
+            break;
+        default: throw fw::ModalScriptError("the print dialog takes OK, Cancel or a close");
+        }
+    }
+    if (!ended)
+        throw fw::ModalScriptError("the answer for the print dialog presses no button");
+    QString file = t.answer.hasFile() ? QString::fromStdString(t.answer.fileName())
+                                      : QDir::temp().filePath(QStringLiteral("zupgraf.pdf"));
+    if (ok) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        r.answer = file.toStdString();
+    }
+    fw::RecordModal(t.slot, std::move(r));
+    return ok;
+}
+
+}  // namespace
+
+BOOL PrintDlg(PRINTDLG* pd)
+{
+    if (!pd)
+        return FALSE;
+    fw::ModalScope scope;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(false);
+    bool ok;
+    if (fw::ModalScripted()) {
+        ok = scripted(pd, *printer);
+    } else {
+        QPrintDialog dlg(printer.get(), QApplication::activeWindow());
+        QPrintDialog::PrintDialogOptions opts = QPrintDialog::PrintToFile | QPrintDialog::PrintShowPageSize;
+        if (!(pd->Flags & PD_NOSELECTION))
+            opts |= QPrintDialog::PrintSelection;
+        if (!(pd->Flags & PD_NOPAGENUMS))
+            opts |= QPrintDialog::PrintPageRange;
+        dlg.setOptions(opts);
+        ok = dlg.exec() == QDialog::Accepted;
+    }
+    if (!ok)
+        return FALSE;
+    pd->hDevMode = devModeBlock(*printer);
+    pd->hDevNames = 0;
+    pd->nCopies = WORD(printer->copyCount());
+    if (pd->Flags & PD_RETURNDC)
+        pd->hDC = CreatePrinterDC(printer.release(), true);
+    return TRUE;
+}
+
+HDC PrintDialogDC(HWND owner, bool landscape, DWORD flags)
+{
+    PRINTDLG pd;
+    pd.lStructSize = 52;
+    pd.hwndOwner = owner;
+    pd.Flags = flags | PD_RETURNDC | PD_USEDEVMODECOPIES;
+    HDC hdc = PrintDlg(&pd) ? pd.hDC : 0;
+    if (hdc && landscape && pd.hDevMode) {
+        // the orientation field at byte 44 of the device mode
+        if (auto* bytes = static_cast<uint8_t*>(GlobalLock(pd.hDevMode))) {
+            bytes[44] = DMORIENT_LANDSCAPE;
+            bytes[45] = 0;
+            ResetDC(hdc, reinterpret_cast<const DEVMODE*>(bytes));
+            GlobalUnlock(pd.hDevMode);
+        }
+    }
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    return hdc;
+}
+
+namespace fw {
+
+std::shared_ptr<TPrinter> TPrinter::New(std::string cDocument, HWND owner, bool landscape, DWORD flags)
+{
+    return std::make_shared<TPrinter>(std::move(cDocument), PrintDialogDC(owner, landscape, flags));
+}
+
+TPrinter::TPrinter(std::string doc, HDC dc) : cDocument(std::move(doc)), hDC(dc) {}
+
+TPrinter::~TPrinter() { End(); }
+
+bool TPrinter::StartPage()
+{
+    if (!hDC)
+        return false;
+    if (!lDocStarted_) {
+        DOCINFO di;
+        di.lpszDocName = cDocument.c_str();
+        if (StartDoc(hDC, &di) <= 0)
+            return false;
+        lDocStarted_ = true;
+    }
+    return ::StartPage(hDC) > 0;
+}
+
+bool TPrinter::EndPage() { return hDC && ::EndPage(hDC) > 0; }
+
+void TPrinter::End()
+{
+    if (!hDC)
+        return;
+    if (lDocStarted_)
+        EndDoc(hDC);
+    lDocStarted_ = false;
+    DeleteDC(hDC);
+    hDC = 0;
+}
+
+int TPrinter::nHorzRes() const { return hDC ? GetDeviceCaps(hDC, HORZRES) : 0; }
+int TPrinter::nVertRes() const { return hDC ? GetDeviceCaps(hDC, VERTRES) : 0; }
+
+}  // namespace fw
