@@ -1,0 +1,124 @@
+// The open-file dialog through the modal driver: a QFileDialog in the program, a scripted answer in tests.
+#include "platform/fw/filedlg.h"
+
+#include "platform/fw/modal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+std::vector<std::pair<std::string, std::string>> SplitFileFilter(const std::string& filter)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : filter) {
+        if (c == '|') {
+            parts.push_back(cur);
+            cur.clear();
+        } else
+            cur += c;
+    }
+    if (!cur.empty())
+        parts.push_back(cur);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+        out.emplace_back(parts[i], parts[i + 1]);
+    return out;
+}
+
+namespace {
+
+// "zup-Grafik   (*.zgr) " with "*.zgr" -> "zup-Grafik   (*.zgr)", the form in which Qt finds the
+// patterns at the end of a filter's name.
+QString qtFilter(const std::string& desc, const std::string& pattern)
+{
+    QString d = QString::fromStdString(desc).trimmed();
+    QString p = QString::fromStdString(pattern).trimmed();
+    p.replace(';', ' ');
+    if (!d.endsWith("(" + p + ")"))
+        d += " (" + p + ")";
+    return d;
+}
+
+bool acceptable(const QString& name, DWORD flags)
+{
+    QFileInfo fi(name);
+    if ((flags & OFN_PATHMUSTEXIST) && !fi.absoluteDir().exists())
+        return false;
+    if ((flags & OFN_FILEMUSTEXIST) && !fi.exists())
+        return false;
+    return true;
+}
+
+std::string scripted(const FileDialogSpec& spec)
+{
+    fw::ModalTicket t = fw::TakeModalAnswer(fw::ModalKind::FileDialog, {}, spec.title);
+    fw::ModalRecord r;
+    r.kind = fw::ModalKind::FileDialog;
+    r.title = spec.title;
+    r.text = spec.fileName;
+    r.filter = spec.filter;
+    r.flags = spec.flags;
+    std::string answer;
+    bool answered = t.answer.hasFile();
+    if (answered)
+        answer = t.answer.fileName();
+    for (auto& step : t.answer.steps()) {
+        if (step.op == fw::ModalStep::Op::Call) {
+            step.call();
+        } else if (step.op == fw::ModalStep::Op::Close) {
+            answer.clear();
+            r.closed = true;
+            answered = true;
+        } else
+            throw fw::ModalScriptError("a file dialog takes a file name or a close (\"" + spec.title + "\")");
+    }
+    if (!answered)
+        throw fw::ModalScriptError("the answer for the file dialog \"" + spec.title + "\" names no file");
+    if (!answer.empty() && !acceptable(QString::fromStdString(answer), spec.flags))
+        throw fw::ModalScriptError("the file dialog \"" + spec.title + "\" would refuse " + answer);
+    r.answer = answer;
+    fw::RecordModal(t.slot, std::move(r));
+    return answer;
+}
+
+std::string shown(const FileDialogSpec& spec)
+{
+    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(spec.title));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode((spec.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    QStringList filters;
+    for (auto& [desc, pattern] : SplitFileFilter(spec.filter))
+        filters << qtFilter(desc, pattern);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        int i = spec.filterIndex >= 1 && spec.filterIndex <= filters.size() ? spec.filterIndex - 1 : 0;
+        dlg.selectNameFilter(filters[i]);
+    }
+    dlg.setDirectory(spec.initialDir.empty() ? QDir::currentPath() : QString::fromStdString(spec.initialDir));
+    if (!spec.fileName.empty())
+        dlg.selectFile(QString::fromStdString(spec.fileName));
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return {};
+        QStringList files = dlg.selectedFiles();
+        if (files.isEmpty())
+            return {};
+        if (acceptable(files.front(), spec.flags))
+            return QDir::toNativeSeparators(files.front()).toStdString();
+    }
+}
+
+}  // namespace
+
+std::string GetOpenFileName(const FileDialogSpec& spec)
+{
+    fw::ModalScope scope;
+    std::string name = fw::ModalScripted() ? scripted(spec) : shown(spec);
+    if (!name.empty() && !(spec.flags & OFN_NOCHANGEDIR))
+        QDir::setCurrent(QFileInfo(QString::fromStdString(name)).absolutePath());
+    return name;
+}
