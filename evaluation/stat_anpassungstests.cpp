@@ -3,7 +3,7 @@
 //   d_krit      two-sided critical value of the one-sample Kolmogorov-Smirnov statistic:
 //               n <= 35 Miller's 1956 percentage points (J. Amer. Statist. Assoc. 51, 111-121),
 //               exact to five significant digits; n > 35 the asymptotic sqrt(-ln(alpha/2)/(2n)),
-//               which lies above the exact value by about 0.17/n (1.5 % at n = 40).
+//               which lies above the exact value by about 0.14/sqrt(n) relative (2.2 % at n = 40).
 //   nd_krit     critical value of the Lilliefors test for normality (Lilliefors 1967, J. Amer.
 //               Statist. Assoc. 62, 399-402), three decimals; rows 21-24 and 26-29 interpolated
 //               linearly; n > 30 the asymptotic 0.805/sqrt(n) and 0.886/sqrt(n).

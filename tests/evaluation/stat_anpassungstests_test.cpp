@@ -94,6 +94,14 @@ TEST(DKrit, UeberFuenfunddreissigDieAsymptotischeFormel)
     EXPECT_EQ(d_krit(36, 2.0), 0.0);
     // The limit as it should: about 1.36/sqrt(n) for alpha 0.05.
     EXPECT_NEAR(d_krit(10000, 0.05) * 100, 1.3581, 1e-4);
+    // Conservative: above the exact critical value, by at most 2.5 % from n = 36 on.
+    for (const int n : {36, 40, 60, 100}) {
+        for (const double alpha : {0.10, 0.05}) {
+            const ld d = d_krit(static_cast<int16_t>(n), alpha);
+            EXPECT_GT(kolmogorov(n, d), 1.0L - alpha) << n;
+            EXPECT_LT(kolmogorov(n, d / 1.025L), 1.0L - alpha) << n;
+        }
+    }
 }
 
 TEST_F(KritischeWerte, DKritFehler)
