@@ -1,42 +1,13 @@
-// Device contexts on window images. Until the graphics layer draws, a context is only a
-// numbered token bound to its image, so windows can hand out and take back contexts.
+// Device contexts on window images, made by the graphics layer.
+#include "platform/win/gdi/gdi_qt.h"
 #include "platform/win/window_internal.h"
-
-#include <map>
 
 namespace win::detail {
 
-namespace {
-struct StubDC {
-    QImage* image = nullptr;
-    std::function<void()> onDraw;
-};
-std::map<HDC, StubDC>& stubs()
-{
-    static std::map<HDC, StubDC> m;
-    return m;
-}
-HDC nextStub = 0xE000;
-}  // namespace
+HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw) { return CreateImageDC(image, std::move(onDraw)); }
 
-HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw)
-{
-    HDC h = nextStub++;
-    if (nextStub == 0)
-        nextStub = 0xE000;
-    stubs()[h] = StubDC{image, std::move(onDraw)};
-    return h;
-}
+void DeleteSurfaceDC(HDC hdc) { DeleteDC(hdc); }
 
-void DeleteSurfaceDC(HDC hdc) { stubs().erase(hdc); }
-
-void ReleaseSurfaceImage(QImage*) {}
-
-HDC ScreenDC()
-{
-    static QImage screen(16, 16, QImage::Format_RGB32);
-    static HDC dc = CreateSurfaceDC(&screen, {});
-    return dc;
-}
+void ReleaseSurfaceImage(QImage* image) { GdiReleaseImage(image); }
 
 }  // namespace win::detail

@@ -635,6 +635,7 @@ HWND BindWidget(QWidget* client, WNDPROC proc, const BindOptions& o)
     if (!h)
         return 0;
     auto* r = Window(h);
+    r->hwnd = h;
     for (QWidget* w : {client, o.frame}) {
         if (!w)
             continue;
@@ -882,9 +883,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_PAINT:
+    case WM_PAINT: {
+        PAINTSTRUCT ps;  // erases the invalid part with the background
+        if (BeginPaint(hwnd, &ps))
+            EndPaint(hwnd, &ps);
         ValidateRect(hwnd, nullptr);
         return 0;
+    }
     case WM_QUERYENDSESSION:
         return 1;
     default:

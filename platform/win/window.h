@@ -59,7 +59,7 @@ BOOL IsWindow(HWND hwnd);
 // Replaces the window's procedure; answers FALSE for no window.
 BOOL SetWindowProc(HWND hwnd, WNDPROC proc);
 HWND GetParent(HWND hwnd);
-// The default handling of a message: WM_CLOSE destroys the window, WM_PAINT validates it,
+// The default handling of a message: WM_CLOSE destroys the window, WM_PAINT erases and validates it,
 // everything else answers 0. For a window over a Qt control it also lets the control have
 // the input message it was given.
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

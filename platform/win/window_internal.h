@@ -64,6 +64,5 @@ void DetachMenuOf(HWND hwnd);
 HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw);
 void DeleteSurfaceDC(HDC hdc);
 void ReleaseSurfaceImage(QImage* image);
-HDC ScreenDC();
 
 }  // namespace win::detail
