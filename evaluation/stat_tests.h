@@ -41,8 +41,8 @@ void slow_sort(const float* x, const float* y, int16_t n1, int16_t n2, float* ge
                int16_t* marken);
 
 // Sorts a pool of k groups of m values each (group after group) ascending into sortiert and
-// labels every value with its group number 0 to k - 1 (Shell sort, equal values keep their order
-// of arrival along each gap chain).
+// labels every value with its group number 0 to k - 1 (Shell sort; an equal value stops the walk
+// down a gap chain, but the sort is not stable as a whole).
 void gruppen_sort_gleich(const float* x, int16_t k, int16_t m, float* sortiert, int16_t* marken);
 
 // The same for k groups of the sizes groessen[0..k-1].
