@@ -21,6 +21,7 @@ namespace {
 
 // 0.8 * (1 - 0.8) as double arithmetic gives it: one unit in the last place below 0.16.
 constexpr double kVarianz80 = 0.8 * (1.0 - 0.8);
+static_assert(kVarianz80 == 0.15999999999999998);
 constexpr double kZ80 = 0.841621;
 constexpr double kKleinsteSteigung = 1e-5;
 

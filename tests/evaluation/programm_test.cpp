@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -411,6 +412,18 @@ TEST_F(Programm, ReportFormats)
     }
 }
 
+TEST_F(Programm, AReportThatCannotBeCreatedDoesNotStopTheRun)
+{
+    // A directory in the way of "Protokol": the report is lost, the result files are not.
+    std::filesystem::create_directory("Protokol");
+    werte(eins_bis(11));
+    const Lauf lauf = auswerten("1");
+    EXPECT_EQ(lauf.status, 0);
+    EXPECT_EQ(meldung(), exit_zeile(kNormalesEnde));
+    EXPECT_EQ(datei_zeilen("vornek.erg").size(), 74u);
+    EXPECT_EQ(datei_zeilen("vornek.pkt").size(), 11u);
+}
+
 TEST_F(Programm, CommandLineVariants)
 {
     werte(eins_bis(12));
@@ -505,6 +518,93 @@ TEST_F(Programm, AMeanOfZeroGivesAFiniteCoefficientOfVariation)
         const std::string text = lesen(datei);
         EXPECT_EQ(text.find("nan"), std::string::npos) << datei;
         EXPECT_EQ(text.find("inf"), std::string::npos) << datei;
+    }
+}
+
+// Every line of "vornek.erg" after the parameters follows from the printed mu and sigma of its
+// column by the formulas of the evaluation, recomputed here in double precision; a value that is
+// wired to the wrong column, pair or line shows here.
+TEST_F(Programm, ResultLinesFollowFromTheParameters)
+{
+    std::mt19937 zufall(7);
+    std::normal_distribution<double> verteilung(20.0, 3.0);
+    std::vector<double> x;
+    for (int i = 0; i < 50; ++i)
+        x.push_back(verteilung(zufall));
+    const int n = 50;
+    const double t = static_cast<float>(t_quantil(n - 1, 0.975));
+    const double c1 = static_cast<float>(chi_quantil(n - 1, 0.975));
+    const double c2 = static_cast<float>(chi_quantil(n - 1, 0.025));
+    float pk = 0.0f;
+    std_normal_vert(static_cast<float>(tolgrenz(n, 0.05, 0.15) + 5.0) - 5.0, &pk);
+    const double kq = static_cast<float>(normal_quantil(pk));
+    const double streuung = std::sqrt(0.16 / 5.0);
+
+    for (const bool ln : {false, true}) {
+        werte(x);
+        ASSERT_EQ(auswerten(ln ? "2" : "1").status, 0);
+        const std::vector<std::string> erg = datei_zeilen("vornek.erg");
+        ASSERT_EQ(erg.size(), ln ? 79u : 74u);
+        const auto zeile = [&](int nr) { return zahlen(erg[static_cast<size_t>(nr - 1)]); };
+        const int L = ln ? 5 : 0; // the log-normal model's lines after 29 come 5 later
+        const auto skala = [&](double w) { return ln ? std::exp(w) : w; };
+        const auto nahe = [&](double ist, double soll, const std::string& was) {
+            EXPECT_NEAR(ist, soll, 1.5e-3 * std::fabs(soll) + 2e-4) << (ln ? "log-normal: " : "normal: ") << was;
+        };
+
+        for (int c = 0; c < 2; ++c) {
+            const std::string spalte = c == 0 ? " I" : " T";
+            const double mu = zeile(24)[c];
+            const double sigma = zeile(27)[c];
+            const double mu_b[2] = {zeile(25)[2 * c], zeile(25)[2 * c + 1]};
+            const double sigma_b[2] = {zeile(28)[2 * c], zeile(28)[2 * c + 1]};
+            nahe(mu_b[0], mu - t * sigma / std::sqrt(50.0), "mu-" + spalte);
+            nahe(mu_b[1], mu + t * sigma / std::sqrt(50.0), "mu+" + spalte);
+            nahe(sigma_b[0], std::sqrt(49.0 * sigma * sigma / c1), "sigma-" + spalte);
+            nahe(sigma_b[1], std::sqrt(49.0 * sigma * sigma / c2), "sigma+" + spalte);
+            const double paar_mu[3] = {mu_b[0], mu, mu_b[1]};
+            const double paar_sigma[3] = {sigma_b[0], sigma, sigma_b[1]};
+
+            nahe(zeile(30 + L)[c], skala(mu + sigma), "q84" + spalte);
+            nahe(zeile(31 + L)[2 * c], skala(mu_b[0] + sigma_b[0]), "q84-" + spalte);
+            nahe(zeile(31 + L)[2 * c + 1], skala(mu_b[1] + sigma_b[1]), "q84+" + spalte);
+            if (ln) {
+                nahe(zeile(30)[c], std::exp(sigma * sigma / 2 + mu), "mean" + spalte);
+                nahe(zeile(31)[2 * c + 1], std::exp(sigma_b[1] * sigma_b[1] / 2 + mu_b[1]), "mean+" + spalte);
+                nahe(zeile(32)[c], std::sqrt((std::exp(sigma * sigma) - 1) * std::exp(sigma * sigma + 2 * mu)),
+                     "sd" + spalte);
+            }
+            nahe(zeile(39 + L)[c], skala(kq * sigma + mu), "tol" + spalte);
+            nahe(zeile(40 + L)[2 * c], skala(kq * sigma_b[0] + mu_b[0]), "tol-" + spalte);
+            nahe(zeile(40 + L)[2 * c + 1], skala(kq * sigma_b[1] + mu_b[1]), "tol+" + spalte);
+            for (int p = 3; p <= 7; ++p) {
+                const double d = p - 5;
+                const std::vector<double> hilf = zeile(44 + L + (p - 3));
+                EXPECT_EQ(hilf[0], p);
+                nahe(hilf[1 + 2 * c], skala(mu_b[0] + d * (d < 0 ? sigma_b[1] : sigma_b[0])), "x_min" + spalte);
+                nahe(hilf[2 + 2 * c], skala(mu_b[1] + d * (d < 0 ? sigma_b[0] : sigma_b[1])), "x_max" + spalte);
+            }
+            for (int j = 0; j < 3; ++j) {
+                const std::string paar = spalte + " pair " + std::to_string(j);
+                const double x80 = paar_mu[j] + 0.841621 * paar_sigma[j];
+                const double f = std::exp(-0.5 * 0.841621 * 0.841621) / (std::sqrt(2 * M_PI) * paar_sigma[j]);
+                const double G = ln ? std::log(30.0) : 30.0;
+                const std::vector<double> p_zeile = zeile(53 + L + j);
+                nahe(p_zeile[3 * c], skala(paar_mu[j]), "med" + paar);
+                nahe(p_zeile[3 * c + 1], skala(x80), "x80" + paar);
+                nahe(p_zeile[3 * c + 2], 0.5 * std::erfc(-(G - x80) * f / streuung / std::sqrt(2.0)), "P" + paar);
+                const std::vector<double> e_zeile = zeile(58 + L + j);
+                nahe(e_zeile[3 * c + 2], skala(x80 + streuung * 5.0 / f), "t80e" + paar);
+                nahe(zeile(33 + L)[c], skala(paar_mu[1] + 0.841621 * paar_sigma[1]), "x80" + spalte);
+                const int groessen[4] = {5, 12, 52, 104};
+                for (int g = 0; g < 4; ++g) {
+                    const std::vector<double> n_zeile = zeile(63 + L + 3 * g + j);
+                    EXPECT_EQ(n_zeile[3 * c + 1], groessen[g]);
+                    nahe(n_zeile[3 * c + 2], skala(x80 + std::sqrt(0.16 / groessen[g]) * 0.841621 / f),
+                         "t80n" + paar + " n " + std::to_string(groessen[g]));
+                }
+            }
+        }
     }
 }
 
