@@ -1,40 +1,172 @@
 // The sheet's ties to the window class library (see sheetui.h).
 #include "sheet/sheetui.h"
 
+#include <cstring>
+
+#include "platform/fw/dialog.h"
+#include "platform/fw/mdi.h"
+#include "platform/fw/msgbox.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/globalmem.h"
+#include "platform/win/window.h"
+#include "sheet/ttab.h"
+
 namespace sheetui {
 
-std::shared_ptr<TMdiChild> CreateSheetWindow(TMdiFrame*, TTab*, int& w, int& h)
+// ---- the sheet window -------------------------------------------------------------------------
+
+std::shared_ptr<TMdiChild> CreateSheetWindow(TMdiFrame* frame, TTab* tab, int& w, int& h)
 {
     w = 60;
     h = 60;
-    return nullptr;
+    if (!frame)
+        return nullptr;
+    RECT rc = frame->GetClientAreaRect();
+    rc.bottom -= 32;
+    fw::ChildArgs args;
+    args.nTop = 0;
+    args.nLeft = 0;
+    args.nBottom = rc.bottom / 2;
+    args.nRight = rc.right;
+    args.cCaption = "Tabelle";
+    args.oWnd = frame;
+    args.cIcon = "grid_icon";
+    args.nClrFore = 0x000000;
+    args.nClrBack = 0xFFFFFF;
+    args.lVScroll = false;
+    args.lHScroll = false;
+    auto child = fw::TMdiChild::New(args);
+    if (child) {
+        w = std::max(1, child->nWidth());
+        h = std::max(1, child->nHeight());
+    }
+    (void)tab;
+    return child;
 }
-TWindow* SheetWindowAsParent(TMdiChild*) { return nullptr; }
-void ShowSheetWindow(TMdiChild*) {}
 
-int DialogLoeschen() { return 0; }
-int DialogRowCol(const std::string&, int&) { return 0; }
-int DialogYAchse(int&) { return 0; }
-int DialogZFormat(int&, int&, int&) { return 0; }
-void Warn(const std::string&, const std::string&) {}
+TWindow* SheetWindowAsParent(TMdiChild* child) { return child; }
 
-void ClipOpen(TClipboard*) {}
-void ClipClose(TClipboard*) {}
-void ClipSetText(TClipboard*, const std::string&) {}
-std::optional<std::string> ClipTextBlock() { return std::nullopt; }
+void ShowSheetWindow(TMdiChild* child, TTab* tab)
+{
+    if (!child)
+        return;
+    fw::ActivateArgs a;
+    a.bResized = rt::Value::callback([tab](rt::Args&) {
+        tab->Resize();
+        return rt::Value();
+    });
+    a.bValid = rt::Value::callback([tab](rt::Args&) { return rt::Value(tab->Quit()); });
+    child->Activate(a);
+    tab->Resize();
+}
+
+// ---- dialogs ----------------------------------------------------------------------------------
 
 namespace {
-struct NullMeter : Meter {
-    void SetTotal(long) override {}
-    void Set(long) override {}
-    void Pump() override {}
+int outcome(TDialog& dlg)
+{
+    int r = dlg.Activate(true);
+    return dlg.closed() ? 0 : r;
+}
+}  // namespace
+
+int DialogLoeschen()
+{
+    TDialog dlg("Loeschen");
+    dlg.button(101).ends(101);
+    dlg.button(102).ends(102).cancel();
+    return outcome(dlg);
+}
+
+int DialogRowCol(const std::string& title, int& choice)
+{
+    TDialog dlg("choose_zeile_spalte", title);
+    dlg.radio({101, 102}, choice);
+    dlg.button(103).ends(103);
+    dlg.button(104).ends(104).cancel();
+    return outcome(dlg);
+}
+
+int DialogYAchse(int& axis)
+{
+    TDialog dlg("y_achse_zuweisen");
+    dlg.radio({101, 102, 103}, axis);
+    dlg.button(110).ends(110);
+    dlg.button(111).ends(111).cancel();
+    return outcome(dlg);
+}
+
+int DialogZFormat(int& dez, int& nachk, int& taus)
+{
+    TDialog dlg("zahlenformat");
+    dlg.radio({111, 112}, dez).disable();
+    fw::Radio& decimals = dlg.radio({121, 122, 123, 124}, nachk);
+    dlg.radio({131, 132, 133, 134}, taus).disable();
+    fw::Say& sample = dlg.say(301, [&] { return ZFORMAT2(dez, nachk, taus); });
+    decimals.onChange([&](int) { sample.refresh(); });
+    dlg.button(201).ends(201);
+    dlg.button(202).ends(202).cancel();
+    return outcome(dlg);
+}
+
+void Warn(const std::string& text, const std::string& title) { MsgAlert(text, title); }
+
+// ---- clipboard --------------------------------------------------------------------------------
+
+namespace {
+HWND clipOwner()
+{
+    HWND h = GetActiveWindow();
+    return h;
+}
+}  // namespace
+
+void ClipOpen(TClipboard*) { OpenClipboard(clipOwner()); }
+void ClipClose(TClipboard*) { CloseClipboard(); }
+
+void ClipSetText(TClipboard*, const std::string& text)
+{
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
+    if (!h)
+        return;
+    if (void* p = GlobalLock(h)) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(h);
+    }
+    if (!SetClipboardData(CF_TEXT, h))
+        GlobalFree(h);
+}
+
+std::optional<std::string> ClipTextBlock()
+{
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (!h)
+        return std::nullopt;
+    std::string out;
+    DWORD n = GlobalSize(h);
+    if (const void* p = GlobalLock(h)) {
+        out.assign(static_cast<const char*>(p), n);
+        GlobalUnlock(h);
+    }
+    return out;
+}
+
+// ---- progress meter ---------------------------------------------------------------------------
+
+namespace {
+struct PumpMeter : Meter {
+    long total = 0, pos = 0;
+    void SetTotal(long t) override { total = t; }
+    void Set(long p) override { pos = p; }
+    void Pump() override { SysRefresh(); }
     bool Cancelled() const override { return false; }
 };
 }  // namespace
 
 void RunMeter(const std::string&, const std::string&, const std::function<void(Meter&)>& action)
 {
-    NullMeter m;
+    PumpMeter m;
     action(m);
 }
 

@@ -29,7 +29,8 @@ namespace sheetui {
 // size. nullptr without a frame.
 std::shared_ptr<TMdiChild> CreateSheetWindow(TMdiFrame* frame, TTab* tab, int& w, int& h);
 TWindow* SheetWindowAsParent(TMdiChild* child);
-void ShowSheetWindow(TMdiChild* child);
+// Shows the sheet window with the sheet's resize callback and Quit as its close check.
+void ShowSheetWindow(TMdiChild* child, TTab* tab);
 
 // ---- dialogs: the id of the button that closed the dialog, 0 for any other close ----
 // "Loeschen": 101 Yes, 102 No.

@@ -185,7 +185,7 @@ TTab& TTab::Init(TMdiFrame* frame, const void* menu, const rt::Value& sample, TC
     if (sample.isArray() && sample.len() >= 1)
         SetArr2Grid(sample);
     AftInit();
-    sheetui::ShowSheetWindow(oMdiChild.get());
+    sheetui::ShowSheetWindow(oMdiChild.get(), this);
     return *this;
 }
 
