@@ -1,0 +1,43 @@
+// The start of zupgraf up to the shown frame with sheet and chart (offscreen).
+#include "app/start.h"
+#include "app/tgrafik.h"
+#include "platform/fw/modal.h"
+#include "platform/win/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+static void BM_StartToShownFrame(benchmark::State& state)
+{
+    auto win = std::filesystem::temp_directory_path() / "zup_bench_start";
+    std::filesystem::create_directories(win);
+    setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
+    setenv("ZUPGRAF_WINDIR", win.c_str(), 1);
+    CEXEPATH = ZUP_BIN_DIR;
+    SetMessageLoop(false);
+    for (auto _ : state) {
+        fw::ModalScript script;
+        script.answer("info").press(101);
+        TGrafik app;
+        app.Build();
+        SysRefresh();
+        state.PauseTiming();
+        app.Finish();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(win);
+}
+BENCHMARK(BM_StartToShownFrame)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
