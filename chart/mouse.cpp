@@ -238,8 +238,6 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
         }
         refRow = row;
         refCol = col;
-        if (g.lLButtonDown)
-            SysRefresh();  // let the surface show the slice while the button is held
     }
     if (GetCapture() == hwnd)
         ReleaseCapture();

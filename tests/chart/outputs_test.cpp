@@ -1,0 +1,113 @@
+// The placeable metafile file and the export of a chart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "chart/outputs.h"
+#include "chart_fixture.h"
+#include "platform/rt/files.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/gdi/metafile.h"
+
+namespace {
+
+std::string TempPath(const std::string& name)
+{
+    return rt::tempDir() + "/zup_chart_" + std::to_string(getpid()) + "_" + name;
+}
+
+TEST(Wmf, PlaceableHeaderBytes)
+{
+    const std::string h = WmfPlaceableHeader();
+    ASSERT_EQ(h.size(), 22u);
+    const unsigned char want[22] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x80, 0x02,
+                                    0xE0, 0x01, 0x6E, 0, 0, 0, 0, 0, 0x1F, 0x54};
+    for (std::size_t i = 0; i < 22; ++i)
+        EXPECT_EQ((unsigned char)h[i], want[i]) << "byte " << i;
+    // The platform's own placeable header of the same box agrees.
+    auto p = PlaceableHeader(0, 0, 640, 480, 110);
+    EXPECT_EQ(std::string(p.begin(), p.end()), h);
+}
+
+TEST(Wmf, CopiesTheSourceBehindTheHeader)
+{
+    const std::string src = TempPath("src.tmp"), dst = TempPath("dst.wmf");
+    std::string body(700, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7);
+    ASSERT_EQ(rt::writeFile(src, body), 0);
+    EXPECT_EQ(MAKEWMF(src, dst), WmfResult::Ok);
+    auto out = rt::readFile(dst);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->substr(22), body);
+    EXPECT_EQ(out->substr(0, 22), WmfPlaceableHeader());
+    // A source of exactly 256 bytes: the copy stops at the short (empty) block after it.
+    ASSERT_EQ(rt::writeFile(src, body.substr(0, 256)), 0);
+    EXPECT_EQ(MAKEWMF(src, dst), WmfResult::Ok);
+    EXPECT_EQ(rt::readFile(dst)->size(), 22u + 256u);
+    rt::eraseFile(src);
+    rt::eraseFile(dst);
+}
+
+TEST(Wmf, ReportsWhatItCannotDo)
+{
+    int err = 0;
+    EXPECT_EQ(MAKEWMF(TempPath("missing.tmp"), TempPath("x.wmf"), &err), WmfResult::SourceUnreadable);
+    EXPECT_NE(err, 0);
+    EXPECT_FALSE(rt::fileExists(TempPath("x.wmf")));
+    const std::string src = TempPath("src2.tmp");
+    ASSERT_EQ(rt::writeFile(src, "abc"), 0);
+    EXPECT_EQ(MAKEWMF(src, "/nonexistent-dir/x.wmf", &err), WmfResult::TargetUnwritable);
+    EXPECT_NE(err, 0);
+    rt::eraseFile(src);
+}
+
+class Export : public ChartOnWindow {};
+
+// A chart exported as the export command does it: a metafile run into "meta.tmp", then the
+// placeable file. Another reader must open it.
+TEST_F(Export, AnExportedChartOpensInAnotherReader)
+{
+    Parts().setup[2] = [](TGraph& chart, int n) {
+        chart.Graph(n).bDraw = [n](TGraph& c, SeriesArgs* a) {
+            HBRUSH b = c.DefBrush(0, RGB(0, 0, 128 + 12 * n));
+            HGDIOBJ old = SelectObject(c.hDC, b);
+            Rectangle(c.hDC, 100 * n, 100, 100 * n + 60, 400);
+            SelectObject(c.hDC, old);
+            DeleteObject(b);
+        };
+    };
+    const std::string dir = TempPath("export");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    MakeChart();
+    g->lMeta = true;
+    g->Refresh();
+    ASSERT_TRUE(rt::fileExists("meta.tmp"));
+    EXPECT_EQ(MAKEWMF("meta.tmp", "chart.wmf"), WmfResult::Ok);
+    auto bytes = rt::readFile("chart.wmf");
+    ASSERT_TRUE(bytes);
+    MetaListing l = ReadMetaRecords(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+    EXPECT_TRUE(l.ok);
+    EXPECT_TRUE(l.placeable);
+
+    if (system("command -v wmf2svg > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(system("wmf2svg -o chart.svg chart.wmf > wmf2svg.log 2>&1"), 0);
+        std::ifstream svg("chart.svg");
+        std::stringstream ss;
+        ss << svg.rdbuf();
+        EXPECT_NE(ss.str().find("<svg"), std::string::npos);
+        EXPECT_NE(ss.str().find("rect"), std::string::npos) << ss.str().substr(0, 2000);
+    } else {
+        GTEST_LOG_(INFO) << "wmf2svg is not installed; the reader check is skipped";
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace

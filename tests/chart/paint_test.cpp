@@ -1,0 +1,226 @@
+// The paint pipeline: layout, printer geometry, scale texts, the series loop, the targets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "chart/paint.h"
+#include "chart_fixture.h"
+#include "platform/win/gdi/metafile.h"
+
+namespace {
+
+TEST(Paint, Str2)
+{
+    struct {
+        double n;
+        const char* text;
+    } cases[] = {{2.5, "2.5"}, {10, "10"}, {-0.025, "-0.025"}, {9999999, "9999999"}, {0, "0"}, {0.625, "0.625"}};
+    for (auto c : cases)
+        EXPECT_EQ(STR2(c.n), c.text) << c.n;
+}
+
+TEST(Paint, PrinterGeometryOfTheLowerHalf)
+{
+    const PrintGeometry p = PrinterGeometry(6600, 4800, 3);
+    EXPECT_EQ(p.nMarginX, 240);
+    EXPECT_EQ(p.nMarginY, 330);
+    EXPECT_EQ(p.nExtX, 4320);
+    EXPECT_EQ(p.nExtY, 2970);
+    EXPECT_EQ(p.nTop, 3300);
+    EXPECT_EQ(p.nLogHeight, 315);
+    EXPECT_EQ(p.nLogWidth, 458);  // floor(700 x 4800 / 6600) = 509, x 4320 / 4800
+    EXPECT_EQ(PrinterGeometry(6600, 4800, 2).nTop, 330);
+    EXPECT_EQ(PrinterGeometry(6600, 4800, 2).nLogHeight, 315);
+    EXPECT_EQ(PrinterGeometry(6600, 4800, 1).nLogHeight, 630);
+    EXPECT_EQ(PrinterGeometry(6600, 4800, 1).nExtY, 5940);
+}
+
+class Layout : public ChartOnWindow {};
+
+TEST_F(Layout, AreasOfOneValueAxis)
+{
+    g = TGraph::NewOn(0, sheet);
+    YAchse& a = g->YAxis(1);
+    a.nKind = 1;
+    a.nMin = 0;
+    a.nMax = 40;
+    GET_WNDARE(*g, {0, 0, 400, 600});
+    // band: 2 characters x 9.6 + 15 = 34; category band 16 + 16 (time range) + 5 = 37
+    EXPECT_EQ(g->Area(1), (WndArea{0, 0, 400, 600}));
+    EXPECT_EQ(g->Area(2), (WndArea{32, 24, 331, 58}));
+    EXPECT_EQ(g->Area(3), (WndArea{331, 58, 368, 582}));
+    EXPECT_EQ(g->Area(4).nTop, 368);
+    EXPECT_EQ(g->Area(4).nBottom, 368);
+    EXPECT_EQ(g->Area(5), (WndArea{32, 58, 331, 582}));
+    EXPECT_EQ(g->Area(6), (WndArea{32, 24, 331, 58}));
+    EXPECT_EQ(g->Area(7), WndArea{});
+}
+
+TEST_F(Layout, ThreeAxesAndTheProbabilityAxis)
+{
+    g = TGraph::NewOn(0, sheet);
+    for (auto& a : g->aYAchse) {
+        a.nKind = 1;
+        a.nMin = -200;
+        a.nMax = 1000;
+    }
+    g->nAnYAchsen = 3;
+    GET_WNDARE(*g, {0, 0, 480, 640});
+    // "-200" and "1000": 4 characters x 9.6 + 15 = 53.4, each band 53 wide
+    EXPECT_EQ(g->Area(6).nLeft, 26);
+    EXPECT_EQ(g->Area(7).nLeft, 26 + 53);
+    EXPECT_EQ(g->Area(8).nLeft, 26 + 106);
+    EXPECT_EQ(g->Area(8).nRight, 26 + 159);
+    EXPECT_EQ(g->Area(5).nLeft, 26 + 159);
+    EXPECT_EQ(g->Area(2).nRight, 26 + 159);
+
+    // One axis of kind 2 with labels: 2 x 9.6 + 5 = 24 wide, percentile band 16 high.
+    g->nAnYAchsen = 1;
+    g->YAxis(1).nKind = 2;
+    g->X_lZeitraum = false;
+    GET_WNDARE(*g, {0, 0, 480, 640});
+    EXPECT_EQ(g->Area(6).nRight - g->Area(6).nLeft, 24);
+    const int B = int(std::floor(480 - 38.4 - 16 - 21 + 0.5));
+    EXPECT_EQ(g->Area(2).nBottom, B);
+    EXPECT_EQ(g->Area(4).nTop, B + 21);
+    EXPECT_EQ(g->Area(4).nBottom, B + 21 + 16);
+}
+
+TEST_F(Layout, AScreenRunLaysOutTheWindowLessItsFrame)
+{
+    MakeChart(800, 500);
+    g->Refresh();
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(g->Area(1), (WndArea{0, 0, (r.bottom - r.top) - 27, (r.right - r.left) - 8}));
+    // The value-axis band is a hot spot of id 2001 even before anything is drawn.
+    ASSERT_FALSE(g->aHotSpot.empty());
+    EXPECT_EQ(g->Spot(1).id(), 2001);
+    EXPECT_EQ(g->nAnX, 2);
+    EXPECT_EQ(g->nAnY, 4);
+    EXPECT_EQ(g->nStartX, 2);
+}
+
+// A drawer that records which element drew which series.
+struct SeriesLog {
+    std::vector<std::pair<int, int>> drawn;  // {element, series index}
+};
+
+class SeriesLoop : public ChartOnWindow {
+protected:
+    SeriesLog log;
+    void SetUp() override
+    {
+        ChartOnWindow::SetUp();
+        Parts().setup[2] = [this](TGraph& chart, int n) {
+            chart.Graph(n).bDraw = [this, n](TGraph& c, SeriesArgs* a) {
+                ASSERT_NE(a, nullptr);
+                log.drawn.push_back({n, a->nCurSeries});
+                // A bar of the series at its first value: the metafile run records it.
+                if (c.hDC)
+                    Rectangle(c.hDC, 10 * n, 10, 10 * n + 5, 50);
+            };
+        };
+    }
+};
+
+TEST_F(SeriesLoop, ElevenSeriesWithFiltersDrawOnlyElementsUpToTen)
+{
+    // Columns 2 .. 14 hold series; columns 3 and 5 are filtered. The tenth unfiltered series
+    // lies in column 13, which has no element: it is neither drawn nor anything after it.
+    sheet->cells.clear();
+    for (int c = 2; c <= 14; ++c) {
+        sheet->Set(1, c, "S" + std::to_string(c));
+        sheet->Set(2, c, c);
+    }
+    sheet->Set(2, 1, "x");
+    sheet->colFilter.assign(15, false);
+    sheet->colFilter[3] = sheet->colFilter[5] = true;
+    MakeChart();
+    g->Refresh();
+    std::vector<std::pair<int, int>> want = {{1, 2}, {3, 4}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}};
+    EXPECT_EQ(log.drawn, want);
+}
+
+TEST_F(SeriesLoop, TwelveSeriesDrawTen)
+{
+    sheet->cells.clear();
+    for (int c = 2; c <= 13; ++c)
+        sheet->Set(2, c, c);
+    MakeChart();
+    g->Refresh();
+    ASSERT_EQ(log.drawn.size(), 10u);
+    EXPECT_EQ(log.drawn.back(), (std::pair<int, int>{10, 11}));
+}
+
+TEST_F(SeriesLoop, AMetafileRunRecordsOnItsOwnLogicalRectangle)
+{
+    MakeChart(300, 200);
+    g->lMeta = true;
+    g->Refresh();
+    EXPECT_FALSE(g->lMeta);
+    ASSERT_NE(g->hMetaFile, 0);
+    EXPECT_EQ(g->Area(1), (WndArea{0, 0, 480, 640}));
+    MetaListing l = ReadMetaRecords(g->hMetaFile);
+    ASSERT_TRUE(l.ok);
+    int rects = 0;
+    bool mapMode = false, ext = false;
+    for (auto& r : l.records) {
+        if (r.function == META_SETMAPMODE && r.p(0) == MM_ANISOTROPIC)
+            mapMode = true;
+        if (r.function == META_SETWINDOWEXT && r.p(0) == 480 && r.p(1) == 640)
+            ext = true;
+        if (r.function == META_RECTANGLE)
+            ++rects;
+    }
+    EXPECT_TRUE(mapMode);
+    EXPECT_TRUE(ext);
+    EXPECT_EQ(rects, 2);  // two series
+    EXPECT_EQ(g->nMark, 0);
+}
+
+TEST_F(SeriesLoop, AnEmptySheetDrawsNothingButTheAxisSpots)
+{
+    sheet->cells.clear();
+    sheet->nLastRow = sheet->nLastCol = 0;
+    MakeChart();
+    g->Refresh();
+    EXPECT_TRUE(log.drawn.empty());
+    ASSERT_EQ(g->aHotSpot.size(), 1u);
+    EXPECT_EQ(g->Spot(1).id(), 2001);
+}
+
+TEST_F(SeriesLoop, ChartHiddenOrTypeWithoutDrawerDrawsNoSeries)
+{
+    MakeChart();
+    g->lShowDia = false;
+    g->Refresh();
+    EXPECT_TRUE(log.drawn.empty());
+    g->lShowDia = true;
+    g->SetGrObject(0, 5, 0);  // no set-up routine: the elements keep the bar drawer
+    g->Refresh();
+    EXPECT_EQ(log.drawn.size(), 2u);
+    Parts().setup[2] = nullptr;
+    auto fresh = TGraph::NewOn(0, sheet);  // a bar chart whose type is not built draws nothing
+    EXPECT_FALSE(fresh->Graph(1).bDraw);
+}
+
+TEST_F(SeriesLoop, PieLegendGetsTheSlicesAsEntries)
+{
+    SeriesArgs seen;
+    Parts().SHOW_LEGEN = [&seen](TGraph&, SeriesArgs& a) { seen = a; };
+    MakeChart();
+    g->Graph(1).nType = 7;
+    g->Graph(1).bDraw = nullptr;
+    GETMAINTYP(*g);
+    ASSERT_EQ(g->nGraphTyp, 3);
+    g->Refresh();
+    EXPECT_EQ(seen.nSeries, 4);  // four points are the entries
+    EXPECT_EQ(seen.nPoints, 2);
+    EXPECT_EQ(seen.nFirstSeries, 2);
+    // The value callback reads the same cells with its indices exchanged: (series, point).
+    EXPECT_EQ(seen.value(3, 2).num(), 10);  // series column 3, point row 2
+    EXPECT_EQ(seen.value(2, 3).num(), 32);  // series column 2, point row 3
+}
+
+}  // namespace
