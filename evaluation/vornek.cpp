@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -30,9 +31,15 @@ float narrow(double w)
     return static_cast<float>(w);
 }
 
-float* arbeitsfeld(int16_t n, const char* meldung)
+struct Freigabe {
+    void operator()(float* feld) const { std::free(feld); }
+};
+using Feld = std::unique_ptr<float[], Freigabe>;
+
+// A zeroed work array of n floats; ends the run with meldung if no memory is left.
+Feld arbeitsfeld(int16_t n, const char* meldung)
 {
-    float* feld = static_cast<float*>(std::malloc(static_cast<size_t>(n) * sizeof(float)));
+    Feld feld(static_cast<float*>(std::malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(float))));
     if (feld == nullptr)
         abbruch(meldung);
     for (int i = 0; i < n; ++i)
@@ -157,10 +164,14 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
     std::qsort(x, static_cast<size_t>(n), sizeof(float), float_vergleich);
 
     // 4. Work arrays.
-    float* PT = arbeitsfeld(n, "vornek1: kein Speicherplatz in Malloc frei");
-    float* PI = arbeitsfeld(n, "vornek1a: kein Speicherplatz in Malloc frei");
-    float* PP = arbeitsfeld(n, "vornek2: kein Speicherplatz in Malloc frei");
-    float* XC = arbeitsfeld(n, "vornek3: kein Speicherplatz in Malloc frei");
+    const Feld tukey = arbeitsfeld(n, "vornek1: kein Speicherplatz in Malloc frei");
+    const Feld ueblich = arbeitsfeld(n, "vornek1a: kein Speicherplatz in Malloc frei");
+    const Feld punkte = arbeitsfeld(n, "vornek2: kein Speicherplatz in Malloc frei");
+    const Feld kopie = arbeitsfeld(n, "vornek3: kein Speicherplatz in Malloc frei");
+    float* const PT = tukey.get();
+    float* const PI = ueblich.get();
+    float* const PP = punkte.get();
+    float* const XC = kopie.get();
 
     // 5. Sample mean and standard deviation.
     const double xquer = mittelwert(x, n);
