@@ -22,7 +22,7 @@ void linie(std::FILE* aus, int breite)
     dos_printf(aus, "%s\n", std::string(static_cast<size_t>(breite), '=').c_str());
 }
 
-// A row of the first table with one value per column; zeile is the row's label part.
+// A row of the first table with one value per column; zeile is the row label up to its "I".
 void wert(std::FILE* aus, const char* zeile, double i, double t)
 {
     dos_printf(aus, "%s %12.4f             I %12.4f             I\n", zeile, i, t);
@@ -33,7 +33,7 @@ void konfidenz(std::FILE* aus, double iu, double io, double tu, double to)
     dos_printf(aus, kKonfidenz, iu, io, tu, to);
 }
 
-// Part B: a value row, its bounds, the note and an empty row.
+// An entry of block B: a value row, its bounds, the note and an empty row.
 void eintrag(std::FILE* aus, const char* zeile, const double w[2], const double g[4])
 {
     wert(aus, zeile, w[0], w[1]);
@@ -47,7 +47,7 @@ const char* verteilungsname(const Auswertung& e)
     return e.lognormal() ? "Lognormalverteilung" : "Normalverteilung";
 }
 
-// Part A: the sample and the fitted distribution of x.
+// Block A of the report: the sample and the fitted distribution of x.
 void teil_a(std::FILE* aus, const Auswertung& e)
 {
     const Spalte& I = e.I;
@@ -92,7 +92,7 @@ void teil_a(std::FILE* aus, const Auswertung& e)
     dos_printf(aus, "%s", kLeer);
 }
 
-// Part B: the parameters with their confidence intervals.
+// Block B of the report: the parameters with their confidence intervals.
 void teil_b(std::FILE* aus, const Auswertung& e)
 {
     const Spalte& I = e.I;
@@ -126,7 +126,7 @@ void teil_b(std::FILE* aus, const Auswertung& e)
     eintrag(aus, "I 84.13%-Wert            I", w, g);
 }
 
-// Part C: the 80 % quantile, the tolerance limit and the auxiliary points of the band.
+// Block C of the report: the 80 % quantile, the tolerance limit, the band's auxiliary points.
 void teil_c(std::FILE* aus, const Auswertung& e)
 {
     const Spalte& I = e.I;
@@ -152,7 +152,7 @@ void teil_c(std::FILE* aus, const Auswertung& e)
     dos_printf(aus, "\f");
 }
 
-// The head of a table of part D: the rule, the column names and the two lines of the row labels.
+// The head of a table of block D: the rule, the column names and the two lines of the row labels.
 void tabellenkopf(std::FILE* aus, const char* zeile1, const char* zeile2)
 {
     linie(aus, 102);
@@ -166,7 +166,7 @@ void tabellenkopf(std::FILE* aus, const char* zeile1, const char* zeile2)
 const char* const kKonfidenzintervallen =
     "I Konfidenzintervallen   I der theoretischen Verteilung        I der theoretischen Verteilung        I\n";
 
-// Part D: the three tables of the "4 von 5" rule.
+// Block D of the report: the three tables of the "4 von 5" rule.
 void teil_d(std::FILE* aus, const Auswertung& e)
 {
     const Spalte& I = e.I;

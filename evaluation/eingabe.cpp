@@ -149,6 +149,9 @@ int vk_e7_main(int argc, char** argv)
     if (ein == nullptr)
         abbruch("main: Eingabedatei kann nicht geoeffnet werden");
     const bool negativ = probe_lesen(ein);
+    // A file that opens but cannot be read (a directory, a device fault) is no empty file.
+    if (std::ferror(ein))
+        abbruch("main: Eingabedatei kann nicht geoeffnet werden");
     std::fclose(ein);
     if (anzahl == 0)
         abbruch("main: die Einlesedatei ist leer!");

@@ -31,7 +31,7 @@ void eingabe_hilfe();
 // abbruch(meldung) of vk_basis.h is abbruch(meldung, VK_STATUS_FEHLER).
 [[noreturn]] void abbruch(const std::string& meldung, int status);
 
-// Reads the sample from an open input stream into stichprobe and anzahl (Part of main: at most
+// Reads the sample from an open input stream into stichprobe and anzahl (as main reads it: at most
 // MAX_ELEMENTE values, white-space separated, a 0x1A byte ends the data). Ends the run through
 // abbruch on a value that is not a finite number or on too many values. Returns whether a value
 // below -1e-6 was read.

@@ -124,6 +124,7 @@ TEST_F(Programm, FaultsOfTheInputLeaveAnEmptyReport)
         zuviel += std::to_string(i) + "\n";
     const Fall faelle[] = {
         {"missing file", "", "1", "main: Eingabedatei kann nicht geoeffnet werden"},
+        {"a directory", "", "1", "main: Eingabedatei kann nicht geoeffnet werden"},
         {"2201 values", zuviel, "1", "main: bitte MAX_ELEMENTE in header file erhoehen!"},
         {"empty file", std::string(), "1", "main: die Einlesedatei ist leer!"},
         {"blank lines", "\r\n\r\n   \r\n", "1", "main: die Einlesedatei ist leer!"},
@@ -141,7 +142,9 @@ TEST_F(Programm, FaultsOfTheInputLeaveAnEmptyReport)
          "main: Eingabewert Nr. 2201 ist keine Zahl: \"x\""},
     };
     for (const Fall& f : faelle) {
-        if (std::string(f.name) != "missing file")
+        if (std::string(f.name) == "a directory")
+            std::filesystem::create_directory("temp.txt");
+        else if (std::string(f.name) != "missing file")
             schreiben("temp.txt", f.inhalt);
         const Lauf lauf = auswerten(f.modell);
         EXPECT_EQ(lauf.status, VK_STATUS_FEHLER) << f.name;
@@ -153,7 +156,7 @@ TEST_F(Programm, FaultsOfTheInputLeaveAnEmptyReport)
         EXPECT_FALSE(vorhanden("vornek.erg")) << f.name;
         std::filesystem::remove("Protokol");
         std::filesystem::remove("abbruch.err");
-        std::filesystem::remove("temp.txt");
+        std::filesystem::remove_all("temp.txt");
     }
 }
 
