@@ -30,6 +30,8 @@ void TGraph::Init(HWND hwnd)
 
 TGraph::~TGraph()
 {
+    if (detach_)
+        detach_();
     if (hMetaFile)
         DeleteMetaFile(hMetaFile);
 }

@@ -191,6 +191,7 @@ private:
     void Init(HWND hwnd);
     HWND hWnd_ = 0;
     std::shared_ptr<ChartSheet> sheet_;
+    std::function<void()> detach_;  // unhooks the window's callbacks from this object
 };
 
 // The chart family of the elements' types: nGraphTyp.

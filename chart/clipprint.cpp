@@ -1,0 +1,119 @@
+// The chart on the clipboard and on the printer: CopyBitMap, CopyMeta, Druck.
+#include "chart/tgraph.h"
+#include <algorithm>
+
+#include "platform/fw/dialog.h"
+#include "platform/fw/msgbox.h"
+#include "platform/fw/printer.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/globalmem.h"
+#include "platform/win/window.h"
+
+namespace {
+
+const char* const kCopyFailed = "Das Diagramm konnte nicht in die Zwischenablage kopiert werden";
+
+// The window's client area as a new bitmap (the chart's own form of the native helper that
+// copies a window to the clipboard).
+HBITMAP WindowBitmap(HWND hwnd)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    HDC scr = GetDC(hwnd);
+    if (!scr)
+        return 0;
+    HDC mem = CreateCompatibleDC(scr);
+    HBITMAP bmp = CreateCompatibleBitmap(scr, r.right - r.left, r.bottom - r.top);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, r.right - r.left, r.bottom - r.top, scr, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(hwnd, scr);
+    return bmp;
+}
+
+// A metafile picture block for the clipboard: {MM_ANISOTROPIC, 12800, 9600, the metafile}.
+HGLOBAL MetaPictBlock(HMETAFILE mf)
+{
+    HGLOBAL h = GlobalAlloc(0x2042, sizeof(METAFILEPICT));
+    auto* p = static_cast<METAFILEPICT*>(GlobalLock(h));
+    if (!p)
+        return 0;
+    *p = METAFILEPICT{MM_ANISOTROPIC, 12800, 9600, mf};
+    GlobalUnlock(h);
+    return h;
+}
+
+}  // namespace
+
+bool TGraph::CopyBitMap()
+{
+    Refresh();
+    SysRefresh();
+    bool ok = false;
+    if (OpenClipboard(hWnd_)) {
+        EmptyClipboard();
+        HBITMAP bmp = WindowBitmap(hWnd_);
+        ok = bmp && SetClipboardData(CF_BITMAP, bmp) != 0;
+        if (bmp && !ok)
+            DeleteObject(bmp);
+        CloseClipboard();
+    }
+    if (!ok)
+        MsgAlert(kCopyFailed, "Achtung!");
+    return ok;
+}
+
+bool TGraph::CopyMeta()
+{
+    lMeta = true;
+    Refresh();
+    SysRefresh();
+    bool ok = false;
+    if (OpenClipboard(hWnd_)) {
+        EmptyClipboard();
+        if (hMetaFile) {
+            HGLOBAL pict = MetaPictBlock(hMetaFile);
+            ok = pict && SetClipboardData(CF_METAFILEPICT, pict) != 0;
+            if (ok)
+                hMetaFile = 0;  // the clipboard owns the metafile now
+            else if (pict)
+                GlobalFree(pict);
+        }
+        CloseClipboard();
+    }
+    if (!ok)
+        MsgAlert(kCopyFailed, "Achtung!");
+    return ok;
+}
+
+void TGraph::Druck()
+{
+    int option = 1;
+    {
+        TDialog dlg("druckformat");
+        dlg.radio({101, 102, 103, 104, 105, 106}, option);
+        dlg.button(110).ends(IDOK);
+        dlg.button(111).ends(IDCANCEL).cancel();
+        if (dlg.Activate(true) != IDOK)
+            return;
+    }
+    // 101 .. 106: portrait and landscape of the whole page, the upper half, the lower half.
+    option = std::clamp(option, 1, 6);
+    lLandscape = option % 2 == 0;
+    nPrintMode = (option + 1) / 2;
+    auto printer = fw::TPrinter::New("zupgraf", hWnd_, lLandscape, PD_NOPAGENUMS | PD_NOSELECTION);
+    if (!printer || !printer->hDC)
+        return;  // the print dialog was cancelled
+    DOCINFO di;
+    di.lpszDocName = "zupgraf";
+    if (StartDoc(printer->hDC, &di) > 0) {
+        oPrint = printer->hDC;
+        lPrint = true;
+        Refresh();  // prints the page and ends the job
+        lPrint = false;
+    }
+    oPrint = 0;
+    printer->End();
+}
