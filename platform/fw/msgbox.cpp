@@ -2,6 +2,7 @@
 #include "platform/fw/msgbox.h"
 
 #include "platform/fw/modal.h"
+#include "platform/win/window_qt.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -99,9 +100,18 @@ int scripted(const std::string& text, const std::string& title, UINT flags, cons
     return result;
 }
 
-int shown(const std::string& text, const std::string& title, UINT flags, const std::vector<BoxButton>& buttons)
+// The owner's top-level widget; the active window when there is no owner.
+QWidget* ownerOf(HWND hwnd)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* w = hwnd ? win::FrameWidget(hwnd) : nullptr;
+    if (!w && hwnd)
+        w = win::ClientWidget(hwnd);
+    return w ? w->window() : QApplication::activeWindow();
+}
+
+int shown(HWND hwnd, const std::string& text, const std::string& title, UINT flags, const std::vector<BoxButton>& buttons)
+{
+    QMessageBox box(ownerOf(hwnd));
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(display(text));
     switch (flags & 0xF0) {
@@ -147,7 +157,7 @@ int MessageBox(HWND hwnd, const std::string& text, const std::string& title, UIN
     auto buttons = buttonsOf(flags);
     if (ModalScripted())
         return scripted(text, title, flags, buttons);
-    return shown(text, title, flags, buttons);
+    return shown(hwnd, text, title, flags, buttons);
 }
 
 void MsgAlert(const std::string& text, const std::string& title) { MessageBox(0, text, title, MB_OK | MB_ICONEXCLAMATION); }
