@@ -175,10 +175,11 @@ bool TMenu::DelItem(int nId)
         auto& it = aItems[i];
         if (!it->lSeparator && !it->oSubMenu && it->nId == nId) {
             DeleteMenu(hMenu, UINT(i), MF_BYPOSITION);
+            TMenu* root = rootOf(this);
+            if (it->nAccelKey && root && root->oWnd && root->oWnd->hWnd)
+                RemoveAccelerator(root->oWnd->hWnd, it->nAccelMod, it->nAccelKey);
             it->oMenu = nullptr;
             aItems.erase(aItems.begin() + std::ptrdiff_t(i));
-            if (TMenu* root = rootOf(this))
-                root->InstallAccelerators();
             return true;
         }
     }

@@ -449,7 +449,7 @@ bool isModifierOnly(int key)
 }
 
 // The accelerator of a key event in the window or one of its parents.
-const Accelerator* findAccelerator(HWND start, QKeyEvent* ke, HWND* owner)
+const Accelerator* findAccelerator(HWND start, QWidget* receiver, QKeyEvent* ke, HWND* owner)
 {
     if (isModifierOnly(ke->key()))
         return nullptr;
@@ -463,10 +463,16 @@ const Accelerator* findAccelerator(HWND start, QKeyEvent* ke, HWND* owner)
         mods |= FCONTROL;
     if (ke->modifiers() & Qt::AltModifier)
         mods |= FALT;
+    // Only the windows of the key's own top-level window count: a dialog or another
+    // top-level window does not choose the frame's commands.
+    QWidget* topOfKey = receiver ? receiver->window() : nullptr;
     for (HWND h = start; h; h = GetParent(h)) {
         auto* r = Window(h);
         if (!r)
             break;
+        QWidget* f = r->frame ? r->frame.data() : r->client.data();
+        if (!f || f->window() != topOfKey)
+            continue;
         for (auto& a : r->accelerators)
             if (a.key == vk && BYTE(a.fVirt | FVIRTKEY | FNOINVERT) == BYTE(mods | FNOINVERT)) {
                 *owner = h;
@@ -553,8 +559,10 @@ public:
         HWND start = windowOfReceiver(obj);
         if (!start)
             return false;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != qobject_cast<QWidget*>(obj)->window())
+            return false;  // a modal dialog has the keyboard
         HWND owner = 0;
-        const Accelerator* a = findAccelerator(start, ke, &owner);
+        const Accelerator* a = findAccelerator(start, qobject_cast<QWidget*>(obj), ke, &owner);
         if (!a)
             return false;
         if (e->type() == QEvent::ShortcutOverride) {

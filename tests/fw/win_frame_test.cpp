@@ -324,6 +324,11 @@ TEST_F(Frame, AcceleratorsChooseTheirItems)
     key(targets[0], Qt::Key_X, Qt::NoModifier);
     key(targets[0], Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(runs.empty());
+    // Keys typed in a dialog of the frame are the dialog's.
+    QWidget dialog(targets[0], Qt::Dialog);
+    dialog.show();
+    key(&dialog, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(Frame, DisabledItemsAreGreyAndTheirAcceleratorsDoNothing)
