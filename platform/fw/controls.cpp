@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include <stdexcept>
@@ -275,14 +277,18 @@ int pictureDecimals(const std::string& p)
 
 }  // namespace
 
-Edit::Edit(DialogImpl* d, int id, QWidget* w, rt::Value* value, std::string picture)
-    : Control(d, id, w), value_(value), picture_(std::move(picture))
+Edit::Edit(DialogImpl* d, int id, QWidget* w, rt::Value* value, std::string picture, rt::Value own,
+           std::function<void()> writeBack)
+    : Control(d, id, w), value_(value ? value : &own_), own_(std::move(own)), picture_(std::move(picture)),
+      writeBack_(std::move(writeBack))
 {
     auto* le = static_cast<QLineEdit*>(widget_);
-    if (!picture_.empty() && !numericPicture(picture_))
-        le->setMaxLength(int(rt::charCount(picture_)));
-    else if (numericPicture(picture_))
+    if (numericPicture(picture_)) {
         le->setMaxLength(int(picture_.size()) + 1);  // room for a sign typed in front
+        // Only what a number can hold can be typed; a script's text goes in as it is.
+        le->setValidator(new QRegularExpressionValidator(QRegularExpression("[ 0-9.+-]*"), le));
+    } else if (!picture_.empty())
+        le->setMaxLength(int(rt::charCount(picture_)));
     le->setText(QString::fromStdString(display()));
 }
 
@@ -524,26 +530,24 @@ fw::Edit& TDialog::edit(int id, rt::Value& value, std::string picture)
 
 fw::Edit& TDialog::edit(int id, double& number, std::string picture)
 {
-    auto holder = std::make_unique<rt::Value>(rt::Value::numberDec(number, 0));
-    rt::Value* tmp = holder.get();
-    Edit& e = edit(id, *tmp, std::move(picture));
-    e.own_ = *tmp;
-    e.value_ = &e.own_;
-    e.writeBack_ = [&number, &e] { number = e.own_.num(); };
-    e.setText(e.display());
-    return e;
+    QWidget* w = d_->templateWidget(id, "edit field", isEditTpl);
+    Edit* e = new Edit(d_.get(), id, w, nullptr, std::move(picture), rt::Value::numberDec(number, 0));
+    e->writeBack_ = [&number, e] { number = e->own_.num(); };
+    d_->adopt(std::unique_ptr<Edit>(e));
+    w->installEventFilter(new EditFocusFilter(d_.get(), e, w));
+    d_->bindId(id, e);
+    return *e;
 }
 
 fw::Edit& TDialog::edit(int id, std::string& text, std::string picture)
 {
-    auto holder = std::make_unique<rt::Value>(rt::Value(text));
-    rt::Value* tmp = holder.get();
-    Edit& e = edit(id, *tmp, std::move(picture));
-    e.own_ = *tmp;
-    e.value_ = &e.own_;
-    e.writeBack_ = [&text, &e] { text = e.own_.text(); };
-    e.setText(e.display());
-    return e;
+    QWidget* w = d_->templateWidget(id, "edit field", isEditTpl);
+    Edit* e = new Edit(d_.get(), id, w, nullptr, std::move(picture), rt::Value(text));
+    e->writeBack_ = [&text, e] { text = e->own_.text(); };
+    d_->adopt(std::unique_ptr<Edit>(e));
+    w->installEventFilter(new EditFocusFilter(d_.get(), e, w));
+    d_->bindId(id, e);
+    return *e;
 }
 
 fw::Say& TDialog::say(int id, std::string text)

@@ -182,7 +182,9 @@ public:
 private:
     friend class DialogImpl;
     friend class ::TDialog;
-    Edit(DialogImpl* d, int id, QWidget* w, rt::Value* value, std::string picture);
+    // value nullptr: the edit holds its value itself and writeBack copies it to the caller's.
+    Edit(DialogImpl* d, int id, QWidget* w, rt::Value* value, std::string picture, rt::Value own = {},
+         std::function<void()> writeBack = {});
     std::string display() const;
     rt::Value* value_;
     rt::Value own_;  // for edits bound to a text or number of the caller

@@ -93,10 +93,15 @@ DialogImpl::DialogImpl() = default;
 
 DialogImpl::~DialogImpl()
 {
-    // Controls refer to widgets; drop the handles first, then the widgets.
+    // Widgets going away must not call back into control handles (a list view reports its
+    // row going away): silence them, delete them, then drop the handles.
+    if (widget_) {
+        for (QObject* o : widget_->findChildren<QObject*>())
+            o->blockSignals(true);
+        widget_.reset();
+    }
     byId_.clear();
     owned_.clear();
-    widget_.reset();
 }
 
 QRect DialogImpl::dlgRect(const res::DlgRect& r) const { return QRect(px(r.x), py(r.y), px(r.cx), py(r.cy)); }
