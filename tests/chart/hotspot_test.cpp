@@ -216,6 +216,42 @@ TEST_F(ChartMouse, ASliceDragStoresItsOffsetAndSetsTheChangedFlag)
     EXPECT_EQ(GetCapture(), 0);
 }
 
+// Drags the slice of element 1 (mid angle pi/8, pointing up and right) with the cursor moved
+// from client column 600 to toCol while the button is held; answers the stored offset.
+double DragSlice(TGraph& g, HWND hwnd, int toCol)
+{
+    g.Graph(1).nType = 7;
+    g.Graph(1).bDraw = [](TGraph& c, SeriesArgs*) {
+        c.nKuchY = 200;
+        c.nKuchX = 300;
+        c.SetHotSpot(200, 300, 100, 100, HotTag{3001, 1}, 0, kPi / 4, 0);
+    };
+    GETMAINTYP(g);
+    g.Refresh();
+    g.nMark = int(g.aHotSpot.size());
+    POINT start{600, 200}, end{toCol, 200};
+    ClientToScreen(hwnd, &start);
+    ClientToScreen(hwnd, &end);
+    SetCursorPos(start.x, start.y);
+    g.lLButtonDown = true;
+    // The cursor moves after the first pass, the button comes up a while after that.
+    QTimer::singleShot(20, [end, hwnd] {
+        SetCursorPos(end.x, end.y);
+        QTimer::singleShot(30, [hwnd] { PostMessage(hwnd, WM_LBUTTONUP, 0, 0); });
+    });
+    TG_MMOVED(g, 200, 300, MK_LBUTTON);
+    return g.aKuchenOff.size() == 10 ? g.aKuchenOff[0] : -1;
+}
+
+TEST_F(ChartMouse, ASliceDraggedFarOutStores150AndAcrossTheCentre0)
+{
+    EXPECT_EQ(DragSlice(*g, hwnd, 2000), 150);
+    EXPECT_TRUE(g->lGeaendert);
+    g->lGeaendert = false;
+    EXPECT_EQ(DragSlice(*g, hwnd, 0), 0);
+    EXPECT_TRUE(g->lGeaendert);
+}
+
 TEST_F(ChartMouse, ADragEndsWhenTheCaptureIsLost)
 {
     g->Graph(1).nType = 8;
