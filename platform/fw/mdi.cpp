@@ -72,6 +72,7 @@ std::shared_ptr<TMdiFrame> TMdiFrame::New(const FrameArgs& a)
     HWND h = win::BindWidget(d.window, WndProcOf(f), o);
     f->Link(h);
     SetWindowBackground(h, a.nClrBack);
+    SetWindowText(h, a.cCaption);
 
     auto client = std::make_shared<TWindow>();
     client->oWnd = f.get();
