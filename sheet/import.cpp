@@ -212,10 +212,12 @@ void GETFILITEM(rt::File& file, std::string& item, int& code)
             break;
         }
     std::size_t next = nextTextItem(buf, end, 0, item, code);
-    if (code == ITEM_END && stopper == 26)
-        code = ITEM_EOF;
-    if (stopper >= 0 && code == ITEM_END)
+    if (code == ITEM_END && stopper >= 0) {
+        // Ended by the NUL or Ctrl-Z itself: the next item starts behind it.
         next = end + 1;
+        if (stopper == 26)
+            code = ITEM_EOF;
+    }
     file.seek(p + (long long)next, rt::File::FromStart);
 }
 

@@ -1,0 +1,347 @@
+// Import of tab-separated text and of dBASE III tables (written here with shapelib) into the
+// sheet; size limits and messages through the modal script.
+#include <gtest/gtest.h>
+
+#include <shapefil.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fw/modal.h"
+#include "platform/grid/gridlib.h"
+#include "platform/rt/files.h"
+#include "sheet/import.h"
+#include "sheet/ttab.h"
+
+using fw::ModalScript;
+
+namespace {
+
+struct Import : ::testing::Test {
+    ModalScript script;
+    TTab tab;
+    std::string dir;
+    void SetUp() override
+    {
+        tab.Init();
+        char tmpl[] = "/tmp/zup_import_XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(script.unused(), 0u);
+        std::string cmd = "rm -rf '" + dir + "'";
+        (void)std::system(cmd.c_str());
+    }
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        std::string p = dir + "/" + name;
+        rt::writeFile(p, bytes);
+        return p;
+    }
+    // The whole stored text of a cell (GetText reads 99 characters at most).
+    const std::string& raw(int r, int c) { return tab.control()->model.text(r, c); }
+};
+
+// ---- text -------------------------------------------------------------------------------------
+
+TEST_F(Import, EveryLineEndGivesTheSameSheet)
+{
+    const std::vector<std::pair<const char*, std::string>> inputs = {
+        {"CR LF", "a\tb\r\n1\t2,5\r\n"},
+        {"LF", "a\tb\n1\t2,5\n"},
+        {"CR", "a\tb\r1\t2,5\r"},
+        {"no end", "a\tb\r\n1\t2,5"},
+        {"mixed", "a\tb\n1\t2,5\r"},
+    };
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name);
+        long cols = 0, rows = 0;
+        std::string p = file("t.txt", bytes);
+        GETEXCELFO(p, cols, rows);
+        EXPECT_EQ(cols, 2);
+        EXPECT_EQ(rows, 2);
+        ASSERT_TRUE(IMPORT_TXT(tab, p, 1, 1));
+        EXPECT_EQ(tab.GetText(1, 1), "a");
+        EXPECT_EQ(tab.GetText(1, 2), "b");
+        EXPECT_DOUBLE_EQ(tab.uGetVal(2, 1).num(), 1.0);
+        EXPECT_DOUBLE_EQ(tab.uGetVal(2, 2).num(), 2.5);
+        EXPECT_EQ(tab.GetText(2, 2), "2.50");
+        EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(2, 2));
+    }
+}
+
+TEST_F(Import, CrFollowedByAnotherByteKeepsIt)
+{
+    std::string p = file("t.txt", "a\rb\r\n");
+    ASSERT_TRUE(IMPORT_TXT(tab, p, 1, 1));
+    EXPECT_EQ(tab.GetText(1, 1), "a");
+    EXPECT_EQ(tab.GetText(2, 1), "b");
+}
+
+TEST_F(Import, DataEndAtNulAndCtrlZ)
+{
+    std::string withNul("x\t1\r\n\0y\t2\r\n", 12);
+    ASSERT_TRUE(IMPORT_TXT(tab, file("n.txt", withNul), 1, 1));
+    EXPECT_EQ(tab.GetText(1, 1), "x");
+    EXPECT_EQ(tab.GetText(2, 1), "");
+    EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(1, 2));
+
+    ASSERT_TRUE(IMPORT_TXT(tab, file("z.txt", "p\r\nq\x1Ar\r\n"), 1, 1));
+    EXPECT_EQ(tab.GetText(1, 1), "p");
+    EXPECT_EQ(tab.GetText(2, 1), "q") << "the line before the Ctrl-Z, without its end";
+    EXPECT_EQ(tab.GetText(3, 1), "");
+}
+
+TEST_F(Import, AnOverlongItemIsCutToOneCell)
+{
+    std::string p = file("l.txt", std::string(200, 'x') + "\ty\tz\r\n1\t2\t3\r\n");
+    long cols = 0, rows = 0;
+    GETEXCELFO(p, cols, rows);
+    EXPECT_EQ(cols, 3);
+    ASSERT_TRUE(IMPORT_TXT(tab, p, 1, 1));
+    EXPECT_EQ(raw(1, 1), std::string(128, 'x'));
+    EXPECT_EQ(tab.GetText(1, 2), "y") << "the rest of the long item does not shift the line";
+    EXPECT_EQ(tab.GetText(1, 3), "z");
+    EXPECT_EQ(tab.GetText(2, 1), "1.00");
+    EXPECT_EQ(tab.GetText(3, 1), "");
+
+    // A delimiter in the 128th place still ends the item.
+    ASSERT_TRUE(IMPORT_TXT(tab, file("m.txt", std::string(127, 'a') + "\tb\r\n"), 1, 1));
+    EXPECT_EQ(raw(1, 1), std::string(127, 'a'));
+    EXPECT_EQ(tab.GetText(1, 2), "b");
+    // An overlong item of umlauts is not cut inside a character.
+    std::string u;
+    for (int i = 0; i < 70; ++i)
+        u += "ä";
+    ASSERT_TRUE(IMPORT_TXT(tab, file("u.txt", "a" + u + "\r\n"), 1, 1));
+    EXPECT_EQ(raw(1, 1), "a" + u.substr(0, 126));
+}
+
+TEST_F(Import, PasteLeavesCellsRightOfShortLinesAlone)
+{
+    tab.SetText(3, 4, "keep");
+    tab.SetText(9, 9, "far");
+    ASSERT_TRUE(IMPORT_TXT(tab, file("p.txt", "1\t2\t3\r\n4\r\n"), 2, 2, false));
+    EXPECT_EQ(tab.GetText(2, 4), "3.00");
+    EXPECT_EQ(tab.GetText(3, 2), "4.00");
+    EXPECT_EQ(tab.GetText(3, 4), "keep");
+    EXPECT_EQ(tab.GetText(9, 9), "far");
+    // With replace the sheet is reset first.
+    ASSERT_TRUE(IMPORT_TXT(tab, file("p.txt", "1\r\n"), 1, 1));
+    EXPECT_EQ(tab.GetText(9, 9), "");
+    EXPECT_TRUE(tab.GetAttr(1, 5).lBold) << "the reset is finished with AftInit";
+}
+
+TEST_F(Import, EncodingsOfTheFile)
+{
+    ASSERT_TRUE(IMPORT_TXT(tab, file("w.txt", "M\xFC" "ll\tGr\xF6\xDF" "e\r\n"), 1, 1));
+    EXPECT_EQ(tab.GetText(1, 1), "Müll");
+    EXPECT_EQ(tab.GetText(1, 2), "Größe");
+    ASSERT_TRUE(IMPORT_TXT(tab, file("u.txt", "Müll\r\n"), 1, 1));
+    EXPECT_EQ(tab.GetText(1, 1), "Müll");
+}
+
+TEST_F(Import, SizeLimitsRefuseBeforeAnyChange)
+{
+    tab.SetText(2, 2, "old");
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += (i ? "\t" : "") + std::to_string(i);
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_TXT(tab, file("w.txt", wide + "\r\n"), 1, 1));
+    EXPECT_EQ(script.last().text, "Es dürfen maximal 32 Spalten eingefügt werden. (40)");
+    EXPECT_EQ(script.last().title, "Achtung!");
+
+    std::string tall;
+    for (int i = 0; i < 513; ++i)
+        tall += "1\r\n";
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_TXT(tab, file("t.txt", tall), 1, 1));
+    EXPECT_EQ(script.last().text, "Es dürfen maximal 512 Zeilen eingefügt werden. (513)");
+    EXPECT_EQ(tab.GetText(2, 2), "old");
+
+    // 512 rows of 32 columns fit.
+    std::string full;
+    for (int r = 0; r < 512; ++r) {
+        for (int c = 0; c < 32; ++c)
+            full += (c ? "\t" : "") + std::to_string(r * 32 + c);
+        full += "\r\n";
+    }
+    EXPECT_TRUE(IMPORT_TXT(tab, file("f.txt", full), 1, 1));
+    EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(512, 32));
+    EXPECT_EQ(tab.GetText(512, 32), "16383.00");
+}
+
+TEST_F(Import, MissingFileAnswersFalseSilently)
+{
+    long cols = 0, rows = 0;
+    GETEXCELFO(dir + "/none.txt", cols, rows);
+    EXPECT_EQ(cols, -1);
+    EXPECT_EQ(rows, -1);
+    EXPECT_FALSE(IMPORT_TXT(tab, dir + "/none.txt", 1, 1));
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_F(Import, EmptyFileResetsTheSheet)
+{
+    tab.SetText(2, 2, "x");
+    EXPECT_TRUE(IMPORT_TXT(tab, file("e.txt", ""), 1, 1));
+    EXPECT_EQ(tab.GetText(2, 2), "");
+}
+
+TEST_F(Import, ItemReaderCodesAndPositions)
+{
+    std::string p = file("i.txt", "ab\tc\r\nd\ne\rf" + std::string(130, 'g') + "\x1Ah");
+    rt::File f = rt::File::open(p);
+    std::string item;
+    int code = -1;
+    const std::vector<std::pair<std::string, int>> want = {
+        {"ab", ITEM_TAB}, {"c", ITEM_LINE}, {"d", ITEM_LINE}, {"e", ITEM_LINE},
+        {"f" + std::string(127, 'g'), ITEM_CUT}, {"ggg", ITEM_EOF},
+    };
+    for (const auto& [text, c] : want) {
+        GETFILITEM(f, item, code);
+        EXPECT_EQ(item, text);
+        EXPECT_EQ(code, c);
+    }
+    GETFILITEM(f, item, code);
+    EXPECT_EQ(item, "h");
+    EXPECT_EQ(code, ITEM_END);
+}
+
+TEST_F(Import, ClipboardTextToFileAndBack)
+{
+    // CLPTXT2FIL keeps the clipboard block as it is, its NUL included; the count stops there.
+    std::string p = file("c.txt", std::string("a\tb\r\n\0junk\tjunk\tjunk\r\n", 23));
+    long cols = 0, rows = 0;
+    GETEXCELFO(p, cols, rows);
+    EXPECT_EQ(cols, 2);
+    EXPECT_EQ(rows, 1);
+}
+
+// ---- dBASE ------------------------------------------------------------------------------------
+
+struct Field {
+    const char* name;
+    DBFFieldType type;
+    int width, decimals;
+};
+
+std::string makeDbf(const std::string& path, const std::vector<Field>& fields, int records,
+                    const std::function<void(DBFHandle, int)>& fill = {})
+{
+    DBFHandle h = DBFCreate(path.c_str());
+    EXPECT_NE(h, nullptr);
+    for (const auto& f : fields)
+        EXPECT_GE(DBFAddField(h, f.name, f.type, f.width, f.decimals), 0);
+    for (int r = 0; r < records; ++r) {
+        if (fill)
+            fill(h, r);
+        else
+            for (int i = 0; i < int(fields.size()); ++i)
+                DBFWriteIntegerAttribute(h, r, i, r * 100 + i);
+    }
+    DBFClose(h);
+    return path;
+}
+
+TEST_F(Import, DbaseTableWithNamesNumbersDatesAndLogicals)
+{
+    std::string p = dir + "/werte.dbf";
+    DBFHandle h = DBFCreate(p.c_str());
+    DBFAddField(h, "ORT", FTString, 10, 0);
+    DBFAddField(h, "CSB", FTDouble, 8, 2);
+    DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
+    DBFAddNativeFieldType(h, "OK", 'L', 1, 0);
+    DBFAddField(h, "CODE", FTString, 6, 0);
+    DBFAddNativeFieldType(h, "NOTIZ", 'M', 10, 0);
+    const char* orte[] = {"Bonn", "Köln"};
+    for (int r = 0; r < 2; ++r) {
+        DBFWriteStringAttribute(h, r, 0, orte[r]);
+        DBFWriteDoubleAttribute(h, r, 1, r == 0 ? 34.5 : 12.25);
+        DBFWriteIntegerAttribute(h, r, 2, r == 0 ? 19940101 : 19941231);  // shapelib writes dates as digits
+        DBFWriteLogicalAttribute(h, r, 3, r == 0 ? 'T' : 'F');
+        DBFWriteStringAttribute(h, r, 4, r == 0 ? "007" : "A 1");
+        DBFWriteStringAttribute(h, r, 5, "         1");
+    }
+    DBFMarkRecordDeleted(h, 1, TRUE);
+    DBFClose(h);
+    auto before = rt::readFile(p);
+
+    tab.SetText(20, 20, "old");
+    ASSERT_TRUE(IMPORT_DBF(tab, p, 5, 5));
+    EXPECT_EQ(tab.GetText(20, 20), "");
+    EXPECT_EQ(tab.GetText(1, 1), "");
+    EXPECT_EQ(tab.GetText(1, 2), "ORT");
+    EXPECT_EQ(tab.GetText(1, 3), "CSB");
+    EXPECT_EQ(tab.GetText(1, 7), "NOTIZ");
+    EXPECT_EQ(tab.GetText(2, 1), "1:");
+    EXPECT_EQ(tab.GetText(3, 1), "2:") << "deleted records are imported too";
+    EXPECT_EQ(tab.GetText(2, 2), "Bonn");
+    EXPECT_EQ(tab.GetText(3, 2), "Köln");
+    EXPECT_EQ(tab.GetText(2, 3), "34.50");
+    EXPECT_DOUBLE_EQ(tab.uGetVal(3, 3).num(), 12.25);
+    EXPECT_EQ(tab.GetText(2, 4), "01.01.94");
+    EXPECT_EQ(tab.GetText(3, 4), "31.12.94");
+    EXPECT_EQ(tab.GetText(2, 5), ".t.");
+    EXPECT_EQ(tab.GetText(3, 5), ".f.");
+    EXPECT_EQ(tab.GetText(2, 6), "7.00") << "a character field that reads as a number";
+    EXPECT_EQ(tab.GetText(3, 6), "A 1");
+    EXPECT_EQ(tab.GetText(2, 7), "") << "memo texts are not read";
+    EXPECT_EQ(tab.GetAttr(2, 1).align(), 0u);
+    EXPECT_EQ(rt::readFile(p), before) << "the table is only read";
+}
+
+TEST_F(Import, DbaseLimitsAndMessages)
+{
+    std::vector<Field> f31, f32;
+    for (int i = 0; i < 32; ++i) {
+        std::string n = "F" + std::to_string(i);
+        Field f{strdup(n.c_str()), FTInteger, 6, 0};
+        if (i < 31)
+            f31.push_back(f);
+        f32.push_back(f);
+    }
+    std::string big = makeDbf(dir + "/big.dbf", f31, 511);
+    ASSERT_TRUE(IMPORT_DBF(tab, big));
+    EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(512, 32));
+    EXPECT_EQ(tab.GetText(1, 32), "F30");
+    EXPECT_EQ(tab.GetText(512, 1), "511:");
+    EXPECT_EQ(tab.GetText(512, 32), "51030.00");
+
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_DBF(tab, makeDbf(dir + "/wide.dbf", f32, 1)));
+    EXPECT_EQ(script.last().text, "Es dürfen maximal 32 Spalten eingefügt werden. (33)");
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_DBF(tab, makeDbf(dir + "/tall.dbf", f31, 512)));
+    EXPECT_EQ(script.last().text, "Es dürfen maximal 512 Zeilen eingefügt werden. (513)");
+    EXPECT_EQ(tab.GetText(512, 1), "511:") << "a refused table leaves the sheet as it was";
+
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_DBF(tab, dir + "/none.dbf"));
+    EXPECT_EQ(script.last().text, "Datei nicht gefunden.");
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_DBF(tab, file("bad.dbf", "no table")));
+    EXPECT_EQ(script.last().text, "Datei bereits in Benutzung. Konnte nicht geöffnet werden.");
+
+    ASSERT_TRUE(IMPORT_DBF(tab, makeDbf(dir + "/empty.dbf", {{"NAME", FTString, 8, 0}}, 0)));
+    EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(1, 2));
+    EXPECT_EQ(tab.GetText(1, 2), "NAME");
+    for (auto& f : f32)
+        free(const_cast<char*>(f.name));
+}
+
+TEST_F(Import, DbaseOpensAReadOnlyFile)
+{
+    std::string p = makeDbf(dir + "/ro.dbf", {{"A", FTInteger, 4, 0}}, 2);
+    chmod(p.c_str(), 0444);
+    ASSERT_TRUE(IMPORT_DBF(tab, p));
+    EXPECT_EQ(tab.GetText(3, 2), "100.00");
+}
+
+}  // namespace
