@@ -354,7 +354,7 @@ int DialogImpl::runScripted(const std::function<void()>& onInit)
     std::string who = name_.empty() ? "\"" + caption + "\"" : "\"" + name_ + "\"";
     auto fail = [&](const std::string& what) {
         RecordModal(t.slot, record());
-        throw ModalScriptError("dialog " + who + ": " + what);
+        ModalFault("dialog " + who + ": " + what);
     };
     if (onInit)
         onInit();

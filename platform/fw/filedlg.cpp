@@ -72,12 +72,12 @@ std::string scripted(const FileDialogSpec& spec)
             r.closed = true;
             answered = true;
         } else
-            throw fw::ModalScriptError("a file dialog takes a file name or a close (\"" + spec.title + "\")");
+            fw::ModalFault("a file dialog takes a file name or a close (\"" + spec.title + "\")");
     }
     if (!answered)
-        throw fw::ModalScriptError("the answer for the file dialog \"" + spec.title + "\" names no file");
+        fw::ModalFault("the answer for the file dialog \"" + spec.title + "\" names no file");
     if (!answer.empty() && !acceptable(QString::fromStdString(answer), spec.flags))
-        throw fw::ModalScriptError("the file dialog \"" + spec.title + "\" would refuse " + answer);
+        fw::ModalFault("the file dialog \"" + spec.title + "\" would refuse " + answer);
     r.answer = answer;
     fw::RecordModal(t.slot, std::move(r));
     return answer;

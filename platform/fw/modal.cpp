@@ -11,6 +11,7 @@ struct ScriptState {
     bool active = false;
     std::deque<ModalAnswer> queue;
     std::vector<ModalRecord> shown;
+    std::vector<std::string> faults;
     int depth = 0;
 };
 
@@ -111,6 +112,7 @@ ModalScript::ModalScript()
     s.active = true;
     s.queue.clear();
     s.shown.clear();
+    s.faults.clear();
 }
 
 ModalScript::~ModalScript()
@@ -119,6 +121,7 @@ ModalScript::~ModalScript()
     s.active = false;
     s.queue.clear();
     s.shown.clear();
+    s.faults.clear();
 }
 
 ModalAnswer& ModalScript::answer(std::string_view expectedName)
@@ -149,24 +152,33 @@ const ModalRecord& ModalScript::last() const
 }
 
 std::size_t ModalScript::unused() const { return state().queue.size(); }
+const std::vector<std::string>& ModalScript::faults() const { return state().faults; }
 
 void ModalScript::clear()
 {
     state().queue.clear();
     state().shown.clear();
+    state().faults.clear();
 }
 
 bool ModalScripted() { return state().active; }
+
+void ModalFault(const std::string& what)
+{
+    if (state().active)
+        state().faults.push_back(what);
+    throw ModalScriptError(what);
+}
 
 ModalTicket TakeModalAnswer(ModalKind kind, std::string_view name, std::string_view title)
 {
     ScriptState& s = state();
     if (s.queue.empty())
-        throw ModalScriptError("no scripted answer for the " + describe(kind, name, title));
+        ModalFault("no scripted answer for the " + describe(kind, name, title));
     ModalAnswer a = std::move(s.queue.front());
     s.queue.pop_front();
     if (!a.expectedName().empty() && a.expectedName() != name && a.expectedName() != title)
-        throw ModalScriptError("the answer for \"" + a.expectedName() + "\" met the " + describe(kind, name, title));
+        ModalFault("the answer for \"" + a.expectedName() + "\" met the " + describe(kind, name, title));
     ModalRecord placeholder;
     placeholder.kind = kind;
     placeholder.name = std::string(name);

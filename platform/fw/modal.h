@@ -25,6 +25,9 @@
 // takes the next answer in the queue, so queue them in the order they open.
 // A modal request without an answer, an answer meant for another dialog, or an answer whose
 // steps run out before the dialog ends, throws ModalScriptError: the test fails and says which.
+// The fault is also kept in faults(), because a modal request made inside a window procedure
+// that the message queue runs ends at the platform's error boundary, not in the test: a test
+// that drives commands through the queue ends with EXPECT_TRUE(script.faults().empty()).
 // Answers still queued when the script ends are reported by unused() (a test checks it).
 #pragma once
 
@@ -135,6 +138,8 @@ public:
     const ModalRecord& last() const;
     // Answers not taken yet.
     std::size_t unused() const;
+    // Every ModalScriptError raised so far, in order.
+    const std::vector<std::string>& faults() const;
     void clear();
 };
 
@@ -142,6 +147,8 @@ public:
 
 // True while a ModalScript is active.
 bool ModalScripted();
+// Raises a ModalScriptError and keeps it in the script's faults().
+[[noreturn]] void ModalFault(const std::string& what);
 // The next answer for a request of this kind and name/title, with the place of its record in
 // shown() (kept in the order of the requests, so an outer dialog comes before the one it
 // opens). Throws ModalScriptError when the queue is empty or the answer was meant for another

@@ -81,17 +81,17 @@ int scripted(const std::string& text, const std::string& title, UINT flags, cons
         if (step.op == ModalStep::Op::Close) {
             result = closeAnswer(buttons);
             if (result == 0)
-                throw ModalScriptError("the message box \"" + text + "\" has no Cancel button and cannot be closed");
+                ModalFault("the message box \"" + text + "\" has no Cancel button and cannot be closed");
             r.closed = true;
             break;
         }
         if (step.op != ModalStep::Op::Press)
-            throw ModalScriptError("a message box only takes a button press or a close (\"" + text + "\")");
+            ModalFault("a message box only takes a button press or a close (\"" + text + "\")");
         bool found = false;
         for (auto& b : buttons)
             found = found || b.id == step.id;
         if (!found)
-            throw ModalScriptError("the message box \"" + text + "\" has no button " + std::to_string(step.id));
+            ModalFault("the message box \"" + text + "\" has no button " + std::to_string(step.id));
         result = step.id;
         break;
     }

@@ -29,6 +29,24 @@ TEST(ModalScript, AnswersInOrderAndCountsWhatIsLeft)
     EXPECT_TRUE(script.shown().empty());
 }
 
+// A fault met where the platform's error boundary swallows the exception stays visible.
+TEST(ModalScript, FaultsAreKeptForTheTest)
+{
+    ModalScript script;
+    try {
+        MsgInfo("ohne Antwort", "Hinweis");
+    } catch (const ModalScriptError&) {
+    }
+    script.answer().press(IDNO);
+    try {
+        MsgInfo("falsche Taste");
+    } catch (const ModalScriptError&) {
+    }
+    ASSERT_EQ(script.faults().size(), 2u);
+    EXPECT_NE(script.faults()[0].find("Hinweis"), std::string::npos) << script.faults()[0];
+    EXPECT_NE(script.faults()[1].find("no button 7"), std::string::npos) << script.faults()[1];
+}
+
 TEST(ModalScript, ScriptsDoNotNestAndEndWithTheirScope)
 {
     {
