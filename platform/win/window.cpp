@@ -993,6 +993,9 @@ void RunMessageLoop(HWND untilDestroyed)
 {
     if (!g_runLoops || !QCoreApplication::instance())
         return;
+    // The run ends when this window goes, not when Qt sees its last window close.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        gui->setQuitOnLastWindowClosed(false);
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {

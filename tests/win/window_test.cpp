@@ -547,3 +547,31 @@ TEST(Painting, ContextsDrawIntoTheBackingImageAtAnyTime)
     EXPECT_EQ(img->pixelColor(255, 105), QColor(255, 0, 0));
     EXPECT_EQ(img->pixelColor(20, 20), QColor(0, 0, 255));    // right and bottom edges excluded
 }
+
+TEST(Messages, AnErrorInAProcedureGoesToTheErrorHandlerAndTheQueueGoesOn)
+{
+    std::vector<std::string> errors;
+    win::SetErrorHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            errors.push_back(ex.what());
+        }
+    });
+    Recorder w;
+    w.onMessage = [](HWND, UINT m, WPARAM, LPARAM) -> long {
+        if (m == kA)
+            throw std::runtime_error("Division durch Null");
+        return -1;
+    };
+    SysRefresh();
+    w.seen.clear();
+    PostMessage(w.hwnd, kA, 0, 0);
+    PostMessage(w.hwnd, kB, 0, 0);
+    SysRefresh();
+    EXPECT_EQ(errors, (std::vector<std::string>{"Division durch Null"}));
+    EXPECT_EQ(w.messages(WM_USER), (std::vector<UINT>{kB}));
+    // A sender sees the error itself.
+    EXPECT_THROW(SendMessage(w.hwnd, kA, 0, 0), std::runtime_error);
+    win::SetErrorHandler({});
+}
