@@ -19,6 +19,7 @@ std::array<PenEntry, 10> aPens;
 int nDepth = 0;
 
 HCURSOR hSavedCursor = 0;
+bool lCursorSaved = false;  // an "on" call kept a cursor (which may be 0: the windows' own)
 
 constexpr std::array<COLORREF, 16> kColours = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
@@ -136,11 +137,13 @@ void CURSORHOUR(HWND hWnd, bool lOn)
     if (lOn) {
         SetCapture(hWnd);
         hSavedCursor = SetCursor(LoadCursor(0, IDC_WAIT));
+        lCursorSaved = true;
         return;
     }
-    if (hSavedCursor)
+    if (lCursorSaved)
         SetCursor(hSavedCursor);
     hSavedCursor = 0;
+    lCursorSaved = false;
     ReleaseCapture();
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -63,6 +65,36 @@ TEST(GdiLines, LineToLeavesOutItsEndPoint)
     MoveTo(s.dc, 20, 2);
     LineTo(s.dc, 20, 8);
     EXPECT_EQ(s.column(20, 0, 9), "..######..");
+}
+
+TEST(GdiLines, EveryDirectionLeavesOutTheEndPointAndKeepsTheStart)
+{
+    struct Case {
+        POINT a, b;
+    } cases[] = {
+        {{5, 5}, {15, 5}}, {{15, 5}, {5, 5}},    {{5, 5}, {5, 15}},   {{5, 15}, {5, 5}},
+        {{5, 5}, {15, 10}}, {{15, 10}, {5, 5}}, {{5, 10}, {15, 5}}, {{15, 5}, {5, 10}},
+        {{5, 5}, {10, 15}}, {{10, 15}, {5, 5}},
+    };
+    for (const Case& c : cases) {
+        Surface s;
+        MoveTo(s.dc, c.a.x, c.a.y);
+        LineTo(s.dc, c.b.x, c.b.y);
+        EXPECT_EQ(s.pixel(c.a.x, c.a.y), kBlack) << c.a.x << "," << c.a.y << " -> " << c.b.x << "," << c.b.y;
+        EXPECT_EQ(s.pixel(c.b.x, c.b.y), kWhite) << c.a.x << "," << c.a.y << " -> " << c.b.x << "," << c.b.y;
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                n += s.pixel(x, y) == kBlack;
+        EXPECT_EQ(n, std::max(std::abs(c.b.x - c.a.x), std::abs(c.b.y - c.a.y)));
+    }
+    // a closed polyline paints every corner once
+    Surface s;
+    POINT box[5] = {{5, 5}, {5, 15}, {15, 15}, {15, 5}, {5, 5}};
+    Polyline(s.dc, box, 5);
+    EXPECT_EQ(s.row(5, 4, 16), ".###########.");
+    EXPECT_EQ(s.row(15, 4, 16), ".###########.");
+    EXPECT_EQ(s.column(15, 4, 16), ".###########.");
 }
 
 TEST(GdiLines, NullPenDrawsNothing)

@@ -458,6 +458,37 @@ void strokeWith(QPainter& p, const DCData& dc, const PenInfo& pi, Stroke stroke)
     stroke();
 }
 
+// A 1-pixel line from a to b without the pixel at b. Qt leaves out the pixel at the far end
+// of the major axis whatever the direction, so a line drawn towards smaller coordinates is
+// moved one step back along itself: its pixels then run from a to just before b.
+void cosmeticLine(QPainter& p, QPoint a, QPoint b)
+{
+    int dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (dx == 0 && dy == 0)
+        return;
+    bool backward = std::abs(dx) >= std::abs(dy) ? dx < 0 : dy < 0;
+    if (!backward) {
+        p.drawLine(a, b);
+        return;
+    }
+    double m = std::max(std::abs(dx), std::abs(dy));
+    QPointF step(-dx / m, -dy / m);
+    p.drawLine(QPointF(a) + step, QPointF(b) + step);
+}
+
+// The segments of a line or polyline with the pen of pi.
+void strokeLines(QPainter& p, const PenInfo& pi, const QPolygon& pts)
+{
+    if (pi.pen.widthF() <= 1.0) {
+        for (int i = 1; i < pts.size(); ++i)
+            cosmeticLine(p, pts[i - 1], pts[i]);
+    } else if (pts.size() == 2) {
+        p.drawLine(pts[0], pts[1]);
+    } else {
+        p.drawPolyline(pts);
+    }
+}
+
 struct CompositionScope {
     QPainter& p;
     bool changed;
@@ -1196,7 +1227,9 @@ BOOL LineTo(HDC hdc, int x, int y)
         return TRUE;
     QPoint a = mapPt(dc->st, from.x, from.y), b = mapPt(dc->st, x, y);
     CompositionScope cs(*p, dc->st.rop2);
-    strokeWith(*p, *dc, pi, [&] { p->drawLine(a, b); });
+    QPolygon seg;
+    seg << a << b;
+    strokeWith(*p, *dc, pi, [&] { strokeLines(*p, pi, seg); });
     drawn(*dc);
     return TRUE;
 }
@@ -1225,7 +1258,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int n)
     for (int i = 0; i < n; ++i)
         poly[i] = mapPt(dc->st, pts[i].x, pts[i].y);
     CompositionScope cs(*p, dc->st.rop2);
-    strokeWith(*p, *dc, pi, [&] { p->drawPolyline(poly); });
+    strokeWith(*p, *dc, pi, [&] { strokeLines(*p, pi, poly); });
     drawn(*dc);
     return TRUE;
 }
