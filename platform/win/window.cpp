@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -1013,12 +1014,24 @@ int QueuedMessageCount() { return int(g_queue.size()); }
 
 // ---- Geometry, showing, focus ---------------------------------------------------------------
 
+namespace {
+// The widget whose rectangle is the window's client area: a main window's client area lies
+// below its menu bar.
+QWidget* clientArea(HWND hwnd)
+{
+    QWidget* c = win::ClientWidget(hwnd);
+    if (auto* mw = qobject_cast<QMainWindow*>(c); mw && mw->centralWidget())
+        return mw->centralWidget();
+    return c;
+}
+}  // namespace
+
 BOOL GetClientRect(HWND hwnd, RECT* rect)
 {
-    auto* r = Window(hwnd);
-    if (!r || !r->client || !rect)
+    QWidget* c = clientArea(hwnd);
+    if (!c || !rect)
         return FALSE;
-    *rect = RECT{0, 0, r->client->width(), r->client->height()};
+    *rect = RECT{0, 0, c->width(), c->height()};
     return TRUE;
 }
 
@@ -1034,7 +1047,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
 
 BOOL ScreenToClient(HWND hwnd, POINT* pt)
 {
-    QWidget* c = win::ClientWidget(hwnd);
+    QWidget* c = clientArea(hwnd);
     if (!c || !pt)
         return FALSE;
     QPoint p = c->mapFromGlobal(QPoint(pt->x, pt->y));
@@ -1044,7 +1057,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt)
 
 BOOL ClientToScreen(HWND hwnd, POINT* pt)
 {
-    QWidget* c = win::ClientWidget(hwnd);
+    QWidget* c = clientArea(hwnd);
     if (!c || !pt)
         return FALSE;
     QPoint p = c->mapToGlobal(QPoint(pt->x, pt->y));
