@@ -6,6 +6,7 @@
 #include "platform/fw/dialog.h"
 #include "platform/fw/mdi.h"
 #include "platform/fw/msgbox.h"
+#include "platform/fw/tclipboard.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/window.h"
@@ -121,11 +122,29 @@ HWND clipOwner()
 }
 }  // namespace
 
-void ClipOpen(TClipboard*) { OpenClipboard(clipOwner()); }
-void ClipClose(TClipboard*) { CloseClipboard(); }
-
-void ClipSetText(TClipboard*, const std::string& text)
+void ClipOpen(TClipboard* clip)
 {
+    if (clip)
+        clip->Open();
+    else
+        OpenClipboard(clipOwner());
+}
+
+void ClipClose(TClipboard* clip)
+{
+    if (clip)
+        clip->Close();
+    else
+        CloseClipboard();
+}
+
+void ClipSetText(TClipboard* clip, const std::string& text)
+{
+    if (clip) {
+        clip->Empty();
+        clip->SetText(text);
+        return;
+    }
     EmptyClipboard();
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
     if (!h)

@@ -483,7 +483,8 @@ void GridWidget::keyPressEvent(QKeyEvent* e)
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     int r = m.curRow(), c = m.curCol();
-    if (!shift) {
+    // A block stretches from the current cell when there is none yet.
+    if (!shift || m.selection().empty()) {
         anchorRow_ = r;
         anchorCol_ = c;
     }
