@@ -31,6 +31,7 @@ class TTab;
 namespace fw {
 class TMdiFrame;
 class TMdiChild;
+class TWindow;
 }  // namespace fw
 
 // A layout rectangle {top, left, bottom, right} of a drawing run, in logical units.
@@ -48,8 +49,11 @@ public:
     // The chart window as an MDI child of oFrame, over the lower half of the frame's client
     // area above a 32-pixel strip; then the defaults and a bar chart on all ten elements.
     static std::unique_ptr<TGraph> New(fw::TMdiFrame* oFrame, TTab* oSheet);
-    // A chart on a window that the caller made (tests, previews): hwnd's procedure must pass
-    // every message to HandleEvent. The sheet is read through `sheet`.
+    // A chart in a plain top-level window object of that client size (no frame): the same
+    // callbacks as the MDI child's. The sheet is read through `sheet`.
+    static std::unique_ptr<TGraph> NewWindow(int nWidth, int nHeight, std::shared_ptr<ChartSheet> sheet);
+    // A chart on a window that the caller made: hwnd's procedure must pass every message to
+    // HandleEvent; there is no window object (Window() is null). hwnd 0: no window at all.
     static std::unique_ptr<TGraph> NewOn(HWND hwnd, std::shared_ptr<ChartSheet> sheet);
     ~TGraph();
     TGraph(const TGraph&) = delete;
@@ -78,6 +82,9 @@ public:
 
     // ---- Window ----------------------------------------------------------------------------
     HWND hWnd() const { return hWnd_; }
+    // The window object the drawing helpers draw through (its hDC is the run's context while
+    // a run draws): the MDI child, or the plain window of NewWindow; null for NewOn.
+    fw::TWindow* Window() const;
     // Every message of the chart window: the event hook first, then the callbacks (paint,
     // left and right button, mouse move, close request). Answers true when handled.
     bool HandleEvent(UINT nMsg, WPARAM wParam, LPARAM lParam);
@@ -192,6 +199,8 @@ private:
     HWND hWnd_ = 0;
     std::shared_ptr<ChartSheet> sheet_;
     std::function<void()> detach_;  // unhooks the window's callbacks from this object
+    std::shared_ptr<fw::TWindow> oWin_;  // the window object (the MDI child or a plain window)
+    void Hook(const std::shared_ptr<fw::TWindow>& w);
 };
 
 // The chart family of the elements' types: nGraphTyp.
