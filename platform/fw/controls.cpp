@@ -14,11 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fw {
@@ -409,6 +411,40 @@ Picture& Picture::onClick(std::function<void()> fn)
 
 void Picture::click() { d_->clickPicture(*this); }
 
+// ---- Meter ---------------------------------------------------------------------------------------
+
+Meter::Meter(DialogImpl* d, int id, QWidget* w, int total, int* bound)
+    : Control(d, id, w), total_(total), position_(bound ? *bound : 0), bound_(bound)
+{
+    show();
+}
+
+void Meter::setTotal(int total)
+{
+    total_ = total;
+    show();
+}
+
+void Meter::set(int position)
+{
+    position_ = position;
+    if (bound_)
+        *bound_ = position;
+    show();
+}
+
+void Meter::show()
+{
+    auto* bar = static_cast<QProgressBar*>(widget_);
+    if (total_ <= 0) {
+        bar->setRange(0, 1);
+        bar->setValue(0);
+        return;
+    }
+    bar->setRange(0, total_);
+    bar->setValue(std::clamp(position_, 0, total_));
+}
+
 }  // namespace fw
 
 // ---- Redefinition by id --------------------------------------------------------------------------
@@ -630,4 +666,15 @@ void TDialog::nudge(fw::Control& c, int dx, int dy)
 {
     if (c.widget())
         c.widget()->move(c.widget()->pos() + QPoint(dx, dy));
+}
+
+fw::Meter& TDialog::addMeter(double row, double col, int width, int height, int total, int& position)
+{
+    auto* bar = new QProgressBar(d_->widget_.get());
+    bar->setTextVisible(false);
+    bar->setGeometry(gridRect(row, col, width, height));
+    int id = d_->nextCodeId_++;
+    auto& m = d_->adopt(std::unique_ptr<Meter>(new Meter(d_.get(), id, bar, total, &position)));
+    d_->bindId(id, &m);
+    return m;
 }

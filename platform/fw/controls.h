@@ -226,4 +226,23 @@ private:
     std::function<void()> click_;
 };
 
+// A progress meter: position out of total, shown as a bar (a total of 0 shows an empty bar).
+class Meter : public Control {
+public:
+    void setTotal(int total);
+    int total() const { return total_; }
+    void set(int position);
+    void advance(int by = 1) { set(position_ + by); }
+    int position() const { return position_; }
+
+private:
+    friend class DialogImpl;
+    friend class ::TDialog;
+    Meter(DialogImpl* d, int id, QWidget* w, int total, int* bound);
+    void show();
+    int total_;
+    int position_ = 0;
+    int* bound_;
+};
+
 }  // namespace fw

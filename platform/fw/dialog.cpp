@@ -570,6 +570,10 @@ ModalRecord DialogImpl::record() const
                 cr.text = p->bitmap();
             else if (auto it = templateControls_.find(id); it != templateControls_.end())
                 cr.text = it->second->text;
+        } else if (auto* m = dynamic_cast<Meter*>(c)) {
+            cr.kind = "meter";
+            cr.position = m->position();
+            cr.text = std::to_string(m->position()) + "/" + std::to_string(m->total());
         } else if (auto* gb = qobject_cast<QGroupBox*>(w)) {
             cr.kind = "group";
             cr.text = gb->title().toStdString();

@@ -90,6 +90,8 @@ public:
                          int& position);
     fw::Button& addButton(double row, double col, int width, int height, std::string caption,
                           std::function<void()> action = {});
+    // A progress meter bound to its position.
+    fw::Meter& addMeter(double row, double col, int width, int height, int total, int& position);
     // Moves a control by pixels (the layouts that nudge a control from its grid place).
     void nudge(fw::Control& c, int dx, int dy);
 

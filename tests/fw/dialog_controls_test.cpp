@@ -393,14 +393,20 @@ TEST_F(DialogTest, DialogBuiltInCode)
     script.answer("Bitte warten");
     TDialog meter(5, 5, 11, 45, "Bitte warten");
     fw::Say& text = meter.addSay(0.2, 0.5, 130, 10, "Bearbeite...");
-    int steps = 0;
+    int done = 0;
+    fw::Meter& bar = meter.addMeter(1, 0.5, 150, 10, 10, done);
     EXPECT_EQ(meter.Activate(true, [&] {
-        for (; steps < 3; ++steps)
-            text.setText("Schritt " + std::to_string(steps));
+        bar.setTotal(3);
+        for (int i = 0; i < 3; ++i) {
+            text.setText("Schritt " + std::to_string(i));
+            bar.advance();
+        }
         meter.End(7);
     }), 7);
-    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(done, 3);
     EXPECT_EQ(script.last().control(9001)->text, "Schritt 2");
+    EXPECT_EQ(script.last().control(9002)->kind, "meter");
+    EXPECT_EQ(script.last().control(9002)->text, "3/3");
 }
 
 // A list box of a template, from a script parsed by the test.
