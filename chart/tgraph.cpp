@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "chart/draw.h"
 #include "chart/parts.h"
 #include "platform/rt/dates.h"
 #include "platform/win/gdi/gdi.h"
@@ -146,10 +147,10 @@ void TGraph::SetGrObject(int nElement, int nType, int nSubType)
     if (nType == 7) {
         last = 1;  // a 2-D pie is always element 1
     } else if (nElement > 0) {
-        first = last = std::min(nElement, 10);
+        first = last = nElement;  // an element beyond the tenth does not exist: none is assigned
     }
     auto& parts = Parts();
-    for (int n = first; n <= last; ++n) {
+    for (int n = first; n <= std::min(last, 10); ++n) {
         Graph(n).nType = nType;
         Graph(n).nSubType = nSubType;
         if (nType >= 0 && nType < int(parts.setup.size()) && parts.setup[std::size_t(nType)])
@@ -159,14 +160,7 @@ void TGraph::SetGrObject(int nElement, int nType, int nSubType)
     SetAllMinMax();
 }
 
-HBRUSH TGraph::DefBrush(int nStyle, COLORREF nRGB) const
-{
-    if (nStyle == 0)
-        return CreateSolidBrush(nRGB);
-    if (nStyle >= 1 && nStyle <= 6)
-        return CreateHatchBrush(nStyle - 1, nRGB);  // HORIZONTAL .. DIAGCROSS
-    return 0;
-}
+HBRUSH TGraph::DefBrush(int nStyle, COLORREF nRGB) const { return ::DefBrush(nStyle, nRGB); }
 
 // ---- Hot-spot records -----------------------------------------------------------------------------
 
