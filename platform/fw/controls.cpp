@@ -416,13 +416,13 @@ void Picture::click() { d_->clickPicture(*this); }
 Meter::Meter(DialogImpl* d, int id, QWidget* w, int total, int* bound)
     : Control(d, id, w), total_(total), position_(bound ? *bound : 0), bound_(bound)
 {
-    show();
+    redraw();
 }
 
 void Meter::setTotal(int total)
 {
     total_ = total;
-    show();
+    redraw();
 }
 
 void Meter::set(int position)
@@ -430,10 +430,10 @@ void Meter::set(int position)
     position_ = position;
     if (bound_)
         *bound_ = position;
-    show();
+    redraw();
 }
 
-void Meter::show()
+void Meter::redraw()
 {
     auto* bar = static_cast<QProgressBar*>(widget_);
     if (total_ <= 0) {

@@ -239,7 +239,7 @@ private:
     friend class DialogImpl;
     friend class ::TDialog;
     Meter(DialogImpl* d, int id, QWidget* w, int total, int* bound);
-    void show();
+    void redraw();
     int total_;
     int position_ = 0;
     int* bound_;

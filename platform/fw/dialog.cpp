@@ -487,10 +487,9 @@ int DialogImpl::runShown(bool centred, const std::function<void()>& onInit)
     scripted_ = false;
     active_ = true;
     ActiveGuard guard{*this};
-    QWidget* parent = QApplication::activeWindow();
-    if (parent && parent != widget_.get())
-        widget_->setParent(parent, widget_->windowFlags() | Qt::Dialog);
-    widget_->setModal(true);
+    // No parent widget: the dialog belongs to this object alone, whatever window closes
+    // meanwhile; it is modal for the whole application.
+    widget_->setWindowModality(Qt::ApplicationModal);
     if (centred) {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (screen) {
