@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the button bitmaps, the chart-type chooser pictures and the window icons of zupgraf
-as XPM files under resources/bitmaps and resources/icons.
+as XPM files under resources/bitmaps and resources/icons, and writes resources/zupgraf.qrc,
+the list of files that rcc compiles into zupgraf.rcc.
 
 Run by hand after changing a picture (python3 resources/tools/make_bitmaps.py); the build
 uses the committed XPM files. Plain python3, no extra packages.
@@ -465,6 +466,18 @@ def main():
         c = Canvas(32, 32)
         f(c)
         c.write(os.path.join(ROOT, 'icons', f.__name__ + '.xpm'), f.__name__)
+    write_qrc()
+
+
+def write_qrc():
+    files = ['zupgraf.rc']
+    for folder in ('bitmaps', 'icons'):
+        files += ['%s/%s' % (folder, f) for f in sorted(os.listdir(os.path.join(ROOT, folder)))]
+    lines = ['<!DOCTYPE RCC><RCC version="1.0">', '<qresource prefix="/">']
+    lines += ['  <file>%s</file>' % f for f in files]
+    lines += ['</qresource>', '</RCC>']
+    with open(os.path.join(ROOT, 'zupgraf.qrc'), 'w') as out:
+        out.write('\n'.join(lines) + '\n')
 
 
 if __name__ == '__main__':
