@@ -80,7 +80,11 @@ struct Token {
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view s) : s_(s) {}
+    explicit Lexer(std::string_view s) : s_(s)
+    {
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF")  // a byte-order mark of an editor that writes one
+            pos_ = 3;
+    }
 
     std::vector<Token> run(std::map<std::string, int>& defines)
     {

@@ -123,6 +123,15 @@ TEST(ResourceScript, ReadsEveryStatementKind)
     EXPECT_TRUE(d->find(14)->style & res::STYLE_SS_NOTIFY);
 }
 
+TEST(ResourceScript, AcceptsByteOrderMarkAndWindowsLineEnds)
+{
+    res::Script s;
+    std::string err;
+    ASSERT_TRUE(res::ParseScript("\xEF\xBB\xBFm MENU\r\nBEGIN\r\n  MENUITEM \"Ä\", 7\r\nEND\r\n", s, &err)) << err;
+    ASSERT_NE(s.findMenu("m"), nullptr);
+    EXPECT_EQ(s.findMenu("m")->find(7)->caption, "Ä");
+}
+
 TEST(ResourceScript, RefusesBrokenScriptsNamingTheLine)
 {
     struct Case {
