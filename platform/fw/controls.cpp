@@ -347,6 +347,8 @@ Edit& Edit::limit(int n)
 bool Edit::leave()
 {
     std::string t = text();
+    if (refused_ && t == refusedText_)
+        return false;
     rt::Value& v = *value_;
     if (v.isNumber() || (v.isNil() && numericPicture(picture_))) {
         double n = rt::ValNum(t);
@@ -363,6 +365,7 @@ bool Edit::leave()
         writeBack_();
     if (valid_ && !valid_(v)) {
         refused_ = true;
+        refusedText_ = t;
         return false;
     }
     refused_ = false;

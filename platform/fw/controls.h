@@ -174,7 +174,8 @@ public:
     Edit& selectAll();
     // At most n characters.
     Edit& limit(int n);
-    // Leaves the field as focus out would; false when the valid clause refused.
+    // Leaves the field as focus out would; false when the valid clause refused. A text that
+    // was refused is not offered to the clause again until it changes.
     bool leave();
     // The valid clause refused the last leaving and the field holds the focus.
     bool refused() const { return refused_; }
@@ -194,6 +195,7 @@ private:
     std::function<void()> writeBack_;
     bool selectAll_ = false;
     bool refused_ = false;
+    std::string refusedText_;  // the text the valid clause refused
 };
 
 // A static text; with a source, refresh() shows what the source says now.

@@ -172,15 +172,21 @@ TEST_F(DialogTest, RefusedEditHoldsTheDialog)
 {
     rt::Value nMaxMarks = 100;
     bool ok = false;
+    int asked = 0;
     script.answer("summenh_optik")
         .set(208, "5")
         .press(301)
-        .call([&] { EXPECT_FALSE(ok) << "OK must not act while 208 refuses"; })
+        .press(301)
+        .call([&] {
+            EXPECT_FALSE(ok) << "OK must not act while 208 refuses";
+            EXPECT_EQ(asked, 1) << "the refused text is not offered again";
+        })
         .set(208, "20")
         .press(301);
 
     TDialog dlg("summenh_optik");
-    fw::Edit& marks = dlg.edit(208, nMaxMarks, "9999").valid([](const rt::Value& v) {
+    fw::Edit& marks = dlg.edit(208, nMaxMarks, "9999").valid([&](const rt::Value& v) {
+        ++asked;
         return v.num() >= 11 && v.num() <= 1400;
     });
     dlg.button(301, [&] { ok = true; }).ends(IDOK);
