@@ -121,17 +121,19 @@ int shown(HWND hwnd, const std::string& text, const std::string& title, UINT fla
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
+    int close = closeAnswer(buttons);
     std::vector<std::pair<QAbstractButton*, int>> map;
     for (auto& b : buttons) {
-        QMessageBox::ButtonRole role = b.id == IDCANCEL ? QMessageBox::RejectRole
-                                       : b.id == IDNO   ? QMessageBox::NoRole
-                                       : b.id == IDYES  ? QMessageBox::YesRole
-                                                        : QMessageBox::AcceptRole;
+        // A box that cannot be closed gets no role Qt would take for Escape ("Nein" would be).
+        QMessageBox::ButtonRole role = b.id == IDCANCEL           ? QMessageBox::RejectRole
+                                       : b.id == IDNO && close   ? QMessageBox::NoRole
+                                       : b.id == IDNO             ? QMessageBox::ActionRole
+                                       : b.id == IDYES            ? QMessageBox::YesRole
+                                                                  : QMessageBox::AcceptRole;
         QPushButton* pb = box.addButton(QString::fromUtf8(b.caption), role);
         map.push_back({pb, b.id});
     }
     box.setDefaultButton(static_cast<QPushButton*>(map.front().first));
-    int close = closeAnswer(buttons);
     if (close != 0) {
         for (auto& [btn, id] : map)
             if (id == close)
