@@ -10,6 +10,7 @@
 
 #include "chart/parts.h"
 #include "chart/tgraph.h"
+#include "platform/rt/numeric.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
 
@@ -74,8 +75,8 @@ void BM_RefreshLineStandIn(benchmark::State& state)
             for (int i = 0; i < a->nPoints; ++i) {
                 const int pt = a->nCurPoint + i;
                 const double v = a->value(pt, a->nCurSeries).num();
-                const int x = p.nLeft + (p.nRight - p.nLeft) * i / std::max(1, a->nPoints - 1);
-                const int yy = int(p.nBottom - (v - y.nMin) / (y.nMax - y.nMin) * h);
+                const int x = int(p.nLeft + rt::div0(double(p.nRight - p.nLeft) * i, a->nPoints - 1));
+                const int yy = int(p.nBottom - rt::div0(v - y.nMin, y.nMax - y.nMin) * h);
                 if (i == 0)
                     MoveTo(g.hDC, x, yy);
                 else

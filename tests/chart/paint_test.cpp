@@ -5,6 +5,7 @@
 
 #include "chart/paint.h"
 #include "chart_fixture.h"
+#include "platform/rt/files.h"
 #include "platform/win/gdi/metafile.h"
 
 namespace {
@@ -177,6 +178,7 @@ TEST_F(SeriesLoop, AMetafileRunRecordsOnItsOwnLogicalRectangle)
     EXPECT_TRUE(ext);
     EXPECT_EQ(rects, 2);  // two series
     EXPECT_EQ(g->nMark, 0);
+    rt::eraseFile("meta.tmp");
 }
 
 TEST_F(SeriesLoop, AnEmptySheetDrawsNothingButTheAxisSpots)
@@ -203,6 +205,24 @@ TEST_F(SeriesLoop, ChartHiddenOrTypeWithoutDrawerDrawsNoSeries)
     Parts().setup[2] = nullptr;
     auto fresh = TGraph::NewOn(0, sheet);  // a bar chart whose type is not built draws nothing
     EXPECT_FALSE(fresh->Graph(1).bDraw);
+}
+
+TEST_F(SeriesLoop, RunsAndHitTestsLeaveNoGdiObjectsBehind)
+{
+    MakeChart();
+    g->Refresh();  // the first run makes the window's own objects
+    const int before = GdiLiveObjectCount();
+    g->SetHotSpot(100, 200, 50, 80, HotTag{3001, 1}, 0, 4, 0);  // a slice of more than half
+    g->nMark = int(g->aHotSpot.size());
+    EXPECT_EQ(GET_HOT_SP(*g, 100, 150), int(g->aHotSpot.size()));
+    SHOW_MARK(*g);
+    g->Refresh();
+    g->lMeta = true;
+    g->Refresh();
+    DeleteMetaFile(g->hMetaFile);
+    g->hMetaFile = 0;
+    rt::eraseFile("meta.tmp");
+    EXPECT_EQ(GdiLiveObjectCount(), before);
 }
 
 TEST_F(SeriesLoop, PieLegendGetsTheSlicesAsEntries)
