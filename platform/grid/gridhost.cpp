@@ -1,6 +1,7 @@
 #include "platform/grid/gridhost.h"
 
 #include <QWidget>
+#include <map>
 
 #include "platform/fw/twindow.h"
 #include "platform/grid/gridlib.h"
@@ -10,6 +11,12 @@
 namespace grid {
 
 namespace {
+std::map<HWND, const char*>& classOf()
+{
+    static std::map<HWND, const char*> m;
+    return m;
+}
+
 // The window procedure of every grid window: the owner first, then the default, which lets the
 // widget have the input it was given.
 LRESULT gridProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -36,6 +43,7 @@ HWND hostCreateWindow(TWindow* parent, int x, int y, int w, int h)
     if (!host)
         return 0;
     auto* widget = new GridWidget(nullptr, host);
+    widget->setObjectName(QString::fromLatin1(kGridClassName));
     win::BindOptions o;
     o.surface = false;
     o.queuedInput = false;
@@ -48,15 +56,25 @@ HWND hostCreateWindow(TWindow* parent, int x, int y, int w, int h)
     }
     // The grid is known by its handle, which exists only now.
     widget->attach(AttachGrid(hwnd));
+    classOf()[hwnd] = kGridClassName;
     MoveWindow(hwnd, x, y, w, h, TRUE);
     ShowWindow(hwnd, SW_SHOW);
+    // Focusing the sheet window focuses its grid, so the keys reach the cells.
+    host->setFocusProxy(widget);
     return hwnd;
 }
 
 void hostDestroy(HWND h)
 {
+    classOf().erase(h);
     if (IsWindow(h))
         DestroyWindow(h);
+}
+
+const char* GridClassName(HWND h)
+{
+    auto it = classOf().find(h);
+    return it == classOf().end() ? nullptr : it->second;
 }
 
 bool hostParentClientSize(TWindow* parent, int& w, int& h)

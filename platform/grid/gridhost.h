@@ -11,6 +11,9 @@ using fw::TWindow;
 
 namespace grid {
 
+// The window class of every grid window.
+constexpr const char* kGridClassName = "CKTBL16";
+
 // Registers the window class "CKTBL16" with the window layer (once per run).
 void hostRegisterClass();
 // Creates a grid window as a child of the parent's window at (x, y), w x h pixels, with its
@@ -18,6 +21,8 @@ void hostRegisterClass();
 HWND hostCreateWindow(TWindow* parent, int x, int y, int w, int h);
 // Destroys the grid window (not the grid itself).
 void hostDestroy(HWND h);
+// "CKTBL16" for a grid window made here, nullptr for any other window.
+const char* GridClassName(HWND h);
 // The parent's client size; false without a parent window.
 bool hostParentClientSize(TWindow* parent, int& w, int& h);
 // Moves and sizes the grid window, keeping its Z order.

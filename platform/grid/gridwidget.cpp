@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -250,7 +252,7 @@ void GridWidget::resizeEvent(QResizeEvent* e)
 
 // ---- painting ---------------------------------------------------------------------------------
 
-QFont GridWidget::fontOf(const CellAttr& a)
+int GridWidget::fontIndexOf(const CellAttr& a)
 {
     QString key = QString::fromStdString(a.face()) + '|' + QString::number(a.nSize) + '|' +
                   QString::number(int(a.lBold) | int(a.lItalic) << 1 | int(a.lUnderline) << 2 | int(a.lStrikeOut) << 3) +
@@ -271,9 +273,13 @@ QFont GridWidget::fontOf(const CellAttr& a)
         f.setUnderline(a.lUnderline);
         f.setStrikeOut(a.lStrikeOut);
     }
-    fonts_.insert(key, f);
-    return f;
+    fontList_.push_back(f);
+    int index = int(fontList_.size()) - 1;
+    fonts_.insert(key, index);
+    return index;
 }
+
+QFont GridWidget::fontOf(const CellAttr& a) { return fontList_[std::size_t(fontIndexOf(a))]; }
 
 void GridWidget::paintEvent(QPaintEvent*)
 {
@@ -287,47 +293,89 @@ void GridWidget::paintEvent(QPaintEvent*)
     const int curR = m.curRow(), curC = m.curCol();
     QRect curRect;
 
+    // Font and pen change only when the attribute asks for another one: most neighbours agree.
+    const CellAttr* lastFontAttr = nullptr;
+    uint32_t lastPen = 0xFFFFFFFF;
+    auto sameFont = [](const CellAttr& a, const CellAttr& b) {
+        return a.nSize == b.nSize && a.lBold == b.lBold && a.lItalic == b.lItalic && a.lUnderline == b.lUnderline &&
+               a.lStrikeOut == b.lStrikeOut && a.hFont == b.hFont && a.face() == b.face();
+    };
+    int fontIndex = 0;
     auto drawText = [&](const QRect& r, const std::string& text, const CellAttr& a) {
         if (text.empty())
             return;
-        p.setFont(fontOf(a));
-        p.setPen(colour(a.nTextColor));
-        int align = Qt::AlignVCenter;
-        switch (a.align()) {
-        case CKTBL_ALIGN_CENTER:
-            align |= Qt::AlignHCenter;
-            break;
-        case CKTBL_ALIGN_RIGHT:
-            align |= Qt::AlignRight;
-            break;
-        default:
-            align |= Qt::AlignLeft;
+        if (!lastFontAttr || !sameFont(*lastFontAttr, a)) {
+            fontIndex = fontIndexOf(a);
+            p.setFont(fontList_[std::size_t(fontIndex)]);
+            lastFontAttr = &a;
         }
-        p.drawText(r.adjusted(3, 0, -3, 0), align, QString::fromStdString(text));
+        if (a.nTextColor != lastPen) {
+            p.setPen(colour(a.nTextColor));
+            lastPen = a.nTextColor;
+        }
+        // Laid-out texts are kept, so a repaint or a scroll back costs no new text shaping.
+        QString t = QString::fromStdString(text);
+        QString key = t;
+        key += QChar(0xE000 + fontIndex);
+        auto it = texts_.find(key);
+        if (it == texts_.end()) {
+            if (texts_.size() > 40000)
+                texts_.clear();
+            QStaticText st(t);
+            st.setTextFormat(Qt::PlainText);
+            st.setPerformanceHint(QStaticText::AggressiveCaching);
+            st.prepare(QTransform(), fontList_[std::size_t(fontIndex)]);
+            it = texts_.insert(key, st);
+        }
+        const QStaticText& st = *it;
+        QRect inner = r.adjusted(3, 0, -3, 0);
+        int adv = int(st.size().width() + 0.5);
+        int ht = int(st.size().height() + 0.5);
+        int x = inner.left();
+        if (a.align() == CKTBL_ALIGN_CENTER)
+            x = inner.left() + (inner.width() - adv) / 2;
+        else if (a.align() == CKTBL_ALIGN_RIGHT)
+            x = inner.right() + 1 - adv;
+        int y = inner.top() + (inner.height() - ht) / 2;
+        if (adv > inner.width()) {
+            p.save();
+            p.setClipRect(inner);
+            p.drawStaticText(x, y, st);
+            p.restore();
+        } else {
+            p.drawStaticText(x, y, st);
+        }
     };
 
-    // Data cells.
-    int y = lh;
-    int lastCol = m.leftCol();
+    // Data cells: backgrounds and texts, then the grid lines in one go.
+    int y = lh, xEnd = lw, yEnd = lh;
     for (int r = m.topRow(); r <= m.rows() && y < H; ++r) {
         int rh = m.rowHeight(r), x = lw;
         for (int c = m.leftCol(); c <= m.cols() && x < W; ++c) {
             int cw = m.colWidth(c);
             QRect cell(x, y, cw, rh);
             const CellAttr& a = m.attr(r, c);
-            QColor bg = colour(a.nBackColor);
-            bool sel = m.isSelected(r, c);
-            p.fillRect(cell, sel ? selected(bg) : bg);
-            p.setPen(kGridLine);
-            p.drawLine(x + cw - 1, y, x + cw - 1, y + rh - 1);
-            p.drawLine(x, y + rh - 1, x + cw - 1, y + rh - 1);
+            bool sel = !m.selection().empty() && m.isSelected(r, c);
+            if (sel || a.nBackColor != 0x00FFFFFF)
+                p.fillRect(cell, sel ? selected(colour(a.nBackColor)) : colour(a.nBackColor));
             drawText(cell, m.text(r, c), a);
             if (r == curR && c == curC)
                 curRect = cell;
             x += cw;
-            lastCol = c;
         }
+        xEnd = std::max(xEnd, x);
         y += rh;
+    }
+    yEnd = y;
+    p.setPen(kGridLine);
+    lastPen = 0xFFFFFFFF;
+    for (int r = m.topRow(), yy = lh; r <= m.rows() && yy < H; ++r) {
+        yy += m.rowHeight(r);
+        p.drawLine(lw, yy - 1, xEnd - 1, yy - 1);
+    }
+    for (int c = m.leftCol(), xx = lw; c <= m.cols() && xx < W; ++c) {
+        xx += m.colWidth(c);
+        p.drawLine(xx - 1, lh, xx - 1, yEnd - 1);
     }
 
     // Label row and column.
@@ -336,9 +384,11 @@ void GridWidget::paintEvent(QPaintEvent*)
         QColor bg = colour(a.nBackColor);
         p.fillRect(cell, hot ? bg.darker(115) : bg);
         p.setPen(kLabelLine);
+        lastPen = 0xFFFFFFFF;
         p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
         p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
-        drawText(cell, m.labelText(r, c), a);
+        const std::string& own = m.text(r, c);
+        drawText(cell, own.empty() ? m.labelText(r, c) : own, a);
     };
     int x = lw;
     for (int c = m.leftCol(); c <= m.cols() && x < W; ++c) {
@@ -353,7 +403,6 @@ void GridWidget::paintEvent(QPaintEvent*)
         y += rh;
     }
     drawLabel(QRect(0, 0, lw, lh), 0, 0, false);
-    (void)lastCol;
 
     if (!curRect.isNull()) {
         p.setPen(QPen(Qt::black, 2));

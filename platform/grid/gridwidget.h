@@ -15,6 +15,8 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QHash>
+#include <QStaticText>
+#include <vector>
 
 class QLineEdit;
 
@@ -65,6 +67,7 @@ private:
     void beginEdit(const QString& initial, bool replace);
     void acceptEdit();
     QFont fontOf(const CellAttr& a);
+    int fontIndexOf(const CellAttr& a);
 
     GridControl* g_;
     QLineEdit* editor_ = nullptr;
@@ -72,7 +75,9 @@ private:
     bool dragging_ = false;
     bool syncing_ = false;
     bool editorShown_ = false;
-    QHash<QString, QFont> fonts_;
+    QHash<QString, int> fonts_;
+    std::vector<QFont> fontList_;
+    QHash<QString, QStaticText> texts_;
 };
 
 }  // namespace grid

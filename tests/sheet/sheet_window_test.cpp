@@ -8,6 +8,7 @@
 
 #include "platform/fw/mdi.h"
 #include "platform/fw/modal.h"
+#include "platform/grid/gridhost.h"
 #include "platform/grid/gridlib.h"
 #include "platform/grid/gridwidget.h"
 #include "platform/res/resource.h"
@@ -57,6 +58,7 @@ TEST_F(SheetWindow, TheGridFillsTheSheetWindow)
     EXPECT_EQ(child->GetText(), "Tabelle");
     ASSERT_TRUE(IsWindow(tab->hWnd));
     EXPECT_EQ(GetParent(tab->hWnd), child->hWnd);
+    EXPECT_STREQ(grid::GridClassName(tab->hWnd), "CKTBL16");
     auto* widget = dynamic_cast<grid::GridWidget*>(win::ClientWidget(tab->hWnd));
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->control(), tab->control());

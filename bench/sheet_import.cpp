@@ -1,0 +1,94 @@
+// Import into the data sheet at its limits: a 512 x 32 text file, and a dBASE table of 511
+// records with 31 fields (with the names row and the record-number column: 512 x 32 cells).
+// Goal: under 20 ms each.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <shapefil.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/rt/files.h"
+#include "sheet/import.h"
+#include "sheet/ttab.h"
+
+namespace {
+
+std::string textFile()
+{
+    static std::string path;
+    if (path.empty()) {
+        path = rt::tempDir() + "/zup_bench_import.txt";
+        std::string s;
+        for (int r = 0; r < 512; ++r) {
+            for (int c = 0; c < 32; ++c) {
+                if (c)
+                    s += '\t';
+                s += (r == 0 || c == 0) ? "Name " + std::to_string(r + c) : std::to_string((r * 37 + c) % 1000) + ",5";
+            }
+            s += "\r\n";
+        }
+        rt::writeFile(path, s);
+    }
+    return path;
+}
+
+std::string dbfFile()
+{
+    static std::string path;
+    if (path.empty()) {
+        path = rt::tempDir() + "/zup_bench_import.dbf";
+        DBFHandle h = DBFCreate(path.c_str());
+        DBFAddField(h, "ORT", FTString, 12, 0);
+        for (int f = 1; f < 31; ++f)
+            DBFAddField(h, ("W" + std::to_string(f)).c_str(), FTDouble, 10, 2);
+        for (int r = 0; r < 511; ++r) {
+            DBFWriteStringAttribute(h, r, 0, ("Messstelle " + std::to_string(r)).c_str());
+            for (int f = 1; f < 31; ++f)
+                DBFWriteDoubleAttribute(h, r, f, (r * 31 + f) % 997 / 4.0);
+        }
+        DBFClose(h);
+    }
+    return path;
+}
+
+void BM_ImportText512x32(benchmark::State& state)
+{
+    TTab tab;
+    tab.Init();
+    std::string p = textFile();
+    for (auto _ : state) {
+        bool ok = IMPORT_TXT(tab, p, 1, 1);
+        benchmark::DoNotOptimize(ok);
+    }
+    if (tab.GetLstRowCol() != std::make_pair(512, 32))
+        state.SkipWithError("the import did not fill 512 x 32 cells");
+}
+BENCHMARK(BM_ImportText512x32)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDbf511x31(benchmark::State& state)
+{
+    TTab tab;
+    tab.Init();
+    std::string p = dbfFile();
+    for (auto _ : state) {
+        bool ok = IMPORT_DBF(tab, p);
+        benchmark::DoNotOptimize(ok);
+    }
+    if (tab.GetLstRowCol() != std::make_pair(512, 32))
+        state.SkipWithError("the import did not fill 512 x 32 cells");
+}
+BENCHMARK(BM_ImportDbf511x31)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
