@@ -13,8 +13,10 @@ namespace {
 // Every window object whose window exists, so that it lives as long as its window.
 std::map<HWND, std::shared_ptr<TWindow>>& live()
 {
-    static std::map<HWND, std::shared_ptr<TWindow>> m;
-    return m;
+    // Never destroyed: the objects of windows open at exit would otherwise be destroyed
+    // after Qt is gone.
+    static auto* m = new std::map<HWND, std::shared_ptr<TWindow>>;
+    return *m;
 }
 
 bool isSet(const rt::Value& v) { return !v.isNil(); }

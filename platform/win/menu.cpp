@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +32,8 @@ struct MenuRec {
 
     ~MenuRec()
     {
+        if (!QCoreApplication::instance())
+            return;  // after the application: Qt has let go of its widgets already
         delete qbar.data();
         delete qmenu.data();
     }
@@ -38,8 +41,9 @@ struct MenuRec {
 
 win::HandleTable<MenuRec>& menus()
 {
-    static win::HandleTable<MenuRec> t(0x0800);
-    return t;
+    // Never destroyed (menus still alive at exit hold Qt widgets).
+    static auto* t = new win::HandleTable<MenuRec>(0x0800);
+    return *t;
 }
 
 MenuRec* Menu(HMENU h) { return menus().get(h); }
@@ -480,7 +484,7 @@ void DetachMenuOf(HWND hwnd)
         return;
     if (auto* m = Menu(w->menu)) {
         m->owner = 0;
-        if (m->qbar) {
+        if (m->qbar && QCoreApplication::instance()) {
             m->qbar->hide();
             m->qbar->setParent(nullptr);  // the window's layout lets go of it; the menu keeps it
         }

@@ -29,8 +29,9 @@ namespace {
 
 HandleTable<WindowRec>& windows()
 {
-    static HandleTable<WindowRec> t(0x0100);
-    return t;
+    // Never destroyed: windows still open at exit must not outlive Qt in a destructor.
+    static auto* t = new HandleTable<WindowRec>(0x0100);
+    return *t;
 }
 
 unsigned g_order = 0;
@@ -1065,6 +1066,24 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt)
     return TRUE;
 }
 
+namespace {
+// Windows applies a new size before ShowWindow or MoveWindow returns; Qt does it when the
+// window system's events and the layouts have been processed.
+void settleGeometry()
+{
+    if (!QGuiApplication::instance())
+        return;
+    ++g_peekDepth;  // no queued message runs meanwhile
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    --g_peekDepth;
+    if (!g_queue.empty() || anyInvalid()) {
+        g_pumpScheduled = false;
+        schedule();
+    }
+}
+}  // namespace
+
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
     QWidget* f = win::FrameWidget(hwnd);
@@ -1078,6 +1097,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     } else {
         f->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
     }
+    settleGeometry();
     if (auto* r = Window(hwnd)) {
         clientResized(*r);
         frameMoved(*r);
@@ -1086,6 +1106,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
         InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }
+
 
 BOOL ShowWindow(HWND hwnd, int cmd)
 {
@@ -1098,6 +1119,10 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         f->hide();
         break;
     case SW_SHOWMAXIMIZED:
+        // Without a window manager (a bare X server) maximising does nothing: the window then
+        // takes the screen's free area itself.
+        if (f->isWindow() && f->screen())
+            f->setGeometry(f->screen()->availableGeometry());
         f->showMaximized();
         break;
     case SW_SHOWMINIMIZED:
@@ -1119,6 +1144,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         f->show();
         break;
     }
+    settleGeometry();
     if (auto* r = Window(hwnd))
         clientResized(*r);
     return was;
