@@ -36,6 +36,50 @@ TEST(Paint, PrinterGeometryOfTheLowerHalf)
     EXPECT_EQ(PrinterGeometry(6600, 4800, 1).nExtY, 5940);
 }
 
+TEST(Paint, AlignedTextSitsBelowItsRow)
+{
+    auto g = TGraph::NewOn(0, std::make_shared<MemorySheet>());
+    g->hDCSCR = GetDC(0);
+    g->hDC = CreateMetaFile(nullptr);
+    HFONT font = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    EXPECT_EQ(FontHeight(font), 16);
+    HGDIOBJ old = SelectObject(g->hDCSCR, font);
+    const int w = LOWORD(GetTextExtent(g->hDCSCR, "10.5"));
+    SelectObject(g->hDCSCR, old);
+    WDRAWTEXT2(*g, 100, 50, "10.5", RGB(0, 0, 128), 40.0, font, 0);
+    WDRAWTEXT2(*g, 100, 50, "10.5", RGB(0, 0, 128), 40.0, font, 1);
+    WDRAWTEXT2(*g, 100, 50, "10.5", RGB(0, 0, 128), 40.0, font, 2);
+    WDRAWTEXT2(*g, 100, 50, "10.5", RGB(0, 0, 128), std::nullopt, font, 1);
+    WDRAWTEXT2(*g, 100, 50, "10.5", RGB(0, 0, 128), 40.0, font, 7);
+    HMETAFILE mf = CloseMetaFile(g->hDC);
+    g->hDC = 0;
+    ReleaseDC(0, g->hDCSCR);
+    g->hDCSCR = 0;
+    DeleteObject(font);
+    MetaListing l = ReadMetaRecords(mf);
+    DeleteMetaFile(mf);
+    ASSERT_TRUE(l.ok);
+    std::vector<std::pair<int, int>> texts;  // {align, x}
+    int align = -1;
+    for (auto& r : l.records) {
+        if (r.function == META_SETTEXTALIGN)
+            align = r.p(0);
+        if (r.function == META_TEXTOUT || r.function == META_EXTTEXTOUT) {
+            const std::size_t n = r.params.size();
+            const int y = r.function == META_TEXTOUT ? r.p(n - 2) : r.p(0);
+            const int x = r.function == META_TEXTOUT ? r.p(n - 1) : r.p(1);
+            EXPECT_EQ(y, 116);  // the bottom edge one font height below the row
+            texts.push_back({align, x});
+        }
+    }
+    const std::vector<std::pair<int, int>> want = {{TA_LEFT | TA_BOTTOM, 50},
+                                                   {TA_CENTER | TA_BOTTOM, 70},
+                                                   {TA_RIGHT | TA_BOTTOM, 90},
+                                                   {TA_CENTER | TA_BOTTOM, 50 + w / 2},
+                                                   {TA_CENTER | TA_BOTTOM, 50}};
+    EXPECT_EQ(texts, want);
+}
+
 class Layout : public ChartOnWindow {};
 
 TEST_F(Layout, AreasOfOneValueAxis)
