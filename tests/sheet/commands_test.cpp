@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fw/modal.h"
+#include "platform/fw/tclipboard.h"
 #include "platform/res/resource.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/globalmem.h"
@@ -87,6 +88,21 @@ TEST_F(Commands, CopyOfABlockAndOfOneCell)
     tab.SetFocusCell(3, 3);
     tab.COPY(false);
     EXPECT_EQ(clipboardText(), "e\r\n");
+}
+
+TEST_F(Commands, CopyThroughTheClipboardObject)
+{
+    fw::TClipboard clip(CF_TEXT, 0);
+    tab.oCLIP = &clip;
+    fillBlock();
+    tab.SetSel(2, 2, 2, 3);
+    tab.COPY(false);
+    EXPECT_EQ(clipboardText(), "a\tb\r\n");
+    EXPECT_FALSE(clip.lOpened) << "the command closes the clipboard again";
+    tab.ClearSel();
+    tab.SetFocusCell(4, 2);
+    tab.INSERT();
+    EXPECT_EQ(tab.GetText(4, 3), "b");
 }
 
 TEST_F(Commands, CopyStopsAtTheLastUsedRowAndColumn)
@@ -248,6 +264,11 @@ TEST_F(Commands, FilterClosedByEscapeChangesNothing)
     script.answer("choose_zeile_spalte").close();
     tab.SetFocusCell(4, 4);
     tab.FILTEIN();
+    tab.aColFilter[4] = true;
+    script.answer("choose_zeile_spalte").press(101).close();
+    tab.FILTAUS();
+    EXPECT_TRUE(tab.ColFilter(4));
+    tab.aColFilter[4] = false;
     EXPECT_FALSE(tab.ColFilter(4));
     EXPECT_EQ(back(4, 4), 0x00FFFFFFu);
     EXPECT_EQ(changes, 0);
@@ -414,6 +435,8 @@ TEST_F(Commands, NumberFormatRewritesNumberCellsAndReportsAChange)
     EXPECT_EQ(changes, 1);
 
     script.answer("zahlenformat").press(121).press(202);
+    tab.ZFORMAT();
+    script.answer("zahlenformat").press(121).close();
     tab.ZFORMAT();
     EXPECT_EQ(tab.nZFormatNachk, 4);
     EXPECT_EQ(tab.GetText(2, 2), "12.350");
