@@ -269,6 +269,47 @@ TEST_F(SeriesLoop, RunsAndHitTestsLeaveNoGdiObjectsBehind)
     EXPECT_EQ(GdiLiveObjectCount(), before);
 }
 
+TEST_F(SeriesLoop, AxesAreNeverHandedAScaleThatCannotBeDrawn)
+{
+    struct Seen {
+        double min, max, major;
+    };
+    std::vector<Seen> seen;
+    Parts().SHOW_1YACH = [&seen](TGraph& c) {
+        for (int i = 1; i <= c.nAnYAchsen; ++i)
+            seen.push_back({c.YAxis(i).nMin, c.YAxis(i).nMax, c.YAxis(i).nMajorInt});
+    };
+    double xMajor = -1;
+    Parts().SHOW_2XACH = [&xMajor](TGraph& c) { xMajor = c.X_nHI; };
+    MakeChart();
+    sheet->axes = {1, 1, 1, 2};
+    g->YAxis(1).nKind = 1;
+    g->YAxis(2).nKind = 1;
+    g->YAxis(1).lAutoScale = false;  // scaled by hand to a major interval of 0
+    g->YAxis(1).nMin = 0;
+    g->YAxis(1).nMax = 50;
+    g->YAxis(1).nMajorInt = 0;
+    g->YAxis(2).lAutoScale = false;  // and to a minimum above the maximum
+    g->YAxis(2).nMin = 30;
+    g->YAxis(2).nMax = 20;
+    g->YAxis(2).nMajorInt = 5;
+    g->X_nShow = 2;
+    g->X_lAutoSkal = false;
+    g->X_nSkalTyp = 2;  // logarithmic with a bound below 0
+    g->X_nMin = -1;
+    g->X_nMax = 100;
+    g->Refresh();
+    ASSERT_EQ(seen.size(), 2u);
+    for (auto& s : seen) {
+        EXPECT_EQ(s.min, 0);
+        EXPECT_EQ(s.max, 10);
+        EXPECT_EQ(s.major, 2);
+    }
+    EXPECT_EQ(g->X_nMin, 1);
+    EXPECT_EQ(g->X_nMax, 10);
+    EXPECT_EQ(xMajor, 1);
+}
+
 TEST_F(SeriesLoop, PieLegendGetsTheSlicesAsEntries)
 {
     SeriesArgs seen;
