@@ -33,7 +33,8 @@ namespace {
 // patterns at the end of a filter's name.
 QString qtFilter(const std::string& desc, const std::string& pattern)
 {
-    QString d = QString::fromStdString(desc).trimmed();
+    // Qt shows a filter's name with its blank runs collapsed; so must the name that selects it.
+    QString d = QString::fromStdString(desc).simplified();
     QString p = QString::fromStdString(pattern).trimmed();
     p.replace(';', ' ');
     if (!d.endsWith("(" + p + ")"))
