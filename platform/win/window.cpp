@@ -396,6 +396,8 @@ void clientResized(WindowRec& r)
     if (!r.client)
         return;
     QSize s = r.client->size();
+    if (auto* mw = qobject_cast<QMainWindow*>(r.client.data()); mw && mw->centralWidget())
+        s = mw->centralWidget()->size();  // below the menu bar
     int type = sizeType(r);
     if (s == r.lastSize && type == r.lastSizeType)
         return;
