@@ -170,6 +170,8 @@ void TG_MMOVED(TGraph& g, int nRow, int nCol, int nKeyFlags)
 void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
 {
     const HWND hwnd = g.hWnd();
+    if (!hwnd)
+        return;
     HRGN rgn = CR_ELL_RGN(spot);
     HDC dc = GetDC(hwnd);
 
