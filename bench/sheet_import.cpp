@@ -1,14 +1,17 @@
 // Import into the data sheet at its limits: a 512 x 32 text file, and a dBASE table of 511
 // records with 31 fields (with the names row and the record-number column: 512 x 32 cells).
-// Goal: under 20 ms each.
+// Goal: under 20 ms each. The plain runs answer the progress dialog through the modal script
+// (the import's own work); the "Shown" runs show the real progress dialog as well.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <shapefil.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "platform/fw/modal.h"
 #include "platform/rt/files.h"
 #include "sheet/import.h"
 #include "sheet/ttab.h"
@@ -53,33 +56,53 @@ std::string dbfFile()
     return path;
 }
 
-void BM_ImportText512x32(benchmark::State& state)
+template <class F>
+void run(benchmark::State& state, bool shown, F import)
 {
     TTab tab;
     tab.Init();
-    std::string p = textFile();
+    std::unique_ptr<fw::ModalScript> script;
+    if (!shown)
+        script = std::make_unique<fw::ModalScript>();
     for (auto _ : state) {
-        bool ok = IMPORT_TXT(tab, p, 1, 1);
+        if (script) {
+            script->clear();
+            script->answer();
+        }
+        bool ok = import(tab);
         benchmark::DoNotOptimize(ok);
     }
     if (tab.GetLstRowCol() != std::make_pair(512, 32))
         state.SkipWithError("the import did not fill 512 x 32 cells");
+}
+
+void BM_ImportText512x32(benchmark::State& state)
+{
+    std::string p = textFile();
+    run(state, false, [&](TTab& t) { return IMPORT_TXT(t, p, 1, 1); });
 }
 BENCHMARK(BM_ImportText512x32)->Unit(benchmark::kMillisecond);
 
 void BM_ImportDbf511x31(benchmark::State& state)
 {
-    TTab tab;
-    tab.Init();
     std::string p = dbfFile();
-    for (auto _ : state) {
-        bool ok = IMPORT_DBF(tab, p);
-        benchmark::DoNotOptimize(ok);
-    }
-    if (tab.GetLstRowCol() != std::make_pair(512, 32))
-        state.SkipWithError("the import did not fill 512 x 32 cells");
+    run(state, false, [&](TTab& t) { return IMPORT_DBF(t, p); });
 }
 BENCHMARK(BM_ImportDbf511x31)->Unit(benchmark::kMillisecond);
+
+void BM_ImportText512x32Shown(benchmark::State& state)
+{
+    std::string p = textFile();
+    run(state, true, [&](TTab& t) { return IMPORT_TXT(t, p, 1, 1); });
+}
+BENCHMARK(BM_ImportText512x32Shown)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDbf511x31Shown(benchmark::State& state)
+{
+    std::string p = dbfFile();
+    run(state, true, [&](TTab& t) { return IMPORT_DBF(t, p); });
+}
+BENCHMARK(BM_ImportDbf511x31Shown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -90,8 +90,8 @@ std::string cellText(std::string item, bool utf8, bool cut)
 
 void cancelMessage(long rowsRead)
 {
-    sheetui::Warn("Der Import wurde abgebrochen. Die ersten " + std::to_string(rowsRead) +
-                      " Zeilen wurden übernommen.",
+    sheetui::Warn("Der Import wurde abgebrochen. Es wurden " + std::to_string(rowsRead) +
+                      (rowsRead == 1 ? " Zeile" : " Zeilen") + " übernommen.",
                   kTitle);
 }
 

@@ -1,11 +1,13 @@
 // The sheet's ties to the window class library (see sheetui.h).
 #include "sheet/sheetui.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/fw/dialog.h"
 #include "platform/fw/mdi.h"
 #include "platform/fw/msgbox.h"
+#include "platform/fw/msgmeter.h"
 #include "platform/fw/tclipboard.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/globalmem.h"
@@ -174,19 +176,35 @@ std::optional<std::string> ClipTextBlock()
 // ---- progress meter ---------------------------------------------------------------------------
 
 namespace {
-struct PumpMeter : Meter {
-    long total = 0, pos = 0;
-    void SetTotal(long t) override { total = t; }
-    void Set(long p) override { pos = p; }
-    void Pump() override { SysRefresh(); }
-    bool Cancelled() const override { return false; }
+struct DialogMeter : Meter {
+    fw::TMeter& meter;
+    bool& cancel;
+    std::chrono::steady_clock::time_point last{};
+    DialogMeter(fw::TMeter& m, bool& c) : meter(m), cancel(c) {}
+    void SetTotal(long t) override { meter.SetTotal(double(t)); }
+    void Set(long p) override { meter.Set(double(p)); }
+    // Pending messages run at most every 10 ms: the dialog and the clock stay alive, and a
+    // pass that asks after every record does not spend its time repainting.
+    void Pump() override
+    {
+        auto now = std::chrono::steady_clock::now();
+        if (last.time_since_epoch().count() && now - last < std::chrono::milliseconds(10))
+            return;
+        last = now;
+        SysRefresh();
+    }
+    bool Cancelled() const override { return cancel; }
 };
 }  // namespace
 
-void RunMeter(const std::string&, const std::string&, const std::function<void(Meter&)>& action)
+void RunMeter(const std::string& msg, const std::string& title, const std::function<void(Meter&)>& action)
 {
-    PumpMeter m;
-    action(m);
+    MSGMETER(
+        [&](fw::TMeter& oMeter, fw::TMeterText&, fw::TMeterDialog&, bool& lCancel) {
+            DialogMeter m(oMeter, lCancel);
+            action(m);
+        },
+        msg, title);
 }
 
 }  // namespace sheetui

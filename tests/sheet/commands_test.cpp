@@ -101,6 +101,7 @@ TEST_F(Commands, CopyThroughTheClipboardObject)
     EXPECT_FALSE(clip.lOpened) << "the command closes the clipboard again";
     tab.ClearSel();
     tab.SetFocusCell(4, 2);
+    script.answer();  // the progress dialog
     tab.INSERT();
     EXPECT_EQ(tab.GetText(4, 3), "b");
 }
@@ -138,6 +139,7 @@ TEST_F(Commands, PasteWritesTheBlockAtTheCurrentCell)
     tab.COPY(false);
     tab.ClearSel();
     tab.SetFocusCell(5, 3);
+    script.answer();  // the progress dialog
     tab.INSERT();
     EXPECT_EQ(tab.GetText(5, 3), "a");
     EXPECT_EQ(tab.GetText(5, 5), "c");
@@ -157,6 +159,7 @@ TEST_F(Commands, PasteOfTextWithOtherLineEnds)
 {
     putClipboard("1\t2\n3\t4");  // LF and no line end at the end
     tab.SetFocusCell(2, 2);
+    script.answer();  // the progress dialog
     tab.INSERT();
     EXPECT_EQ(tab.GetText(2, 3), "2.00");
     EXPECT_EQ(tab.GetText(3, 2), "3.00");

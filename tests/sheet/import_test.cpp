@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fw/modal.h"
+#include "platform/fw/msgmeter.h"
 #include "platform/grid/gridlib.h"
 #include "platform/rt/files.h"
 #include "sheet/import.h"
@@ -43,9 +44,20 @@ struct Import : ::testing::Test {
         rt::writeFile(p, bytes);
         return p;
     }
+    // The progress dialog of an import that gets as far as filling the cells.
+    void meter() { script.answer(); }
     // The whole stored text of a cell (GetText reads 99 characters at most).
     const std::string& raw(int r, int c) { return tab.control()->model.text(r, c); }
 };
+
+std::string makeDbfForCancel(const std::string& path)
+{
+    DBFHandle h = DBFCreate(path.c_str());
+    DBFAddField(h, "A", FTInteger, 4, 0);
+    DBFWriteIntegerAttribute(h, 0, 0, 1);
+    DBFClose(h);
+    return path;
+}
 
 // ---- text -------------------------------------------------------------------------------------
 
@@ -65,6 +77,7 @@ TEST_F(Import, EveryLineEndGivesTheSameSheet)
         GETEXCELFO(p, cols, rows);
         EXPECT_EQ(cols, 2);
         EXPECT_EQ(rows, 2);
+        meter();
         ASSERT_TRUE(IMPORT_TXT(tab, p, 1, 1));
         EXPECT_EQ(tab.GetText(1, 1), "a");
         EXPECT_EQ(tab.GetText(1, 2), "b");
@@ -78,6 +91,7 @@ TEST_F(Import, EveryLineEndGivesTheSameSheet)
 TEST_F(Import, CrFollowedByAnotherByteKeepsIt)
 {
     std::string p = file("t.txt", "a\rb\r\n");
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, p, 1, 1));
     EXPECT_EQ(tab.GetText(1, 1), "a");
     EXPECT_EQ(tab.GetText(2, 1), "b");
@@ -86,10 +100,13 @@ TEST_F(Import, CrFollowedByAnotherByteKeepsIt)
 TEST_F(Import, DataEndAtNulAndCtrlZ)
 {
     std::string withNul("x\t1\r\n\0y\t2\r\n", 12);
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, file("n.txt", withNul), 1, 1));
     EXPECT_EQ(tab.GetText(1, 1), "x");
     EXPECT_EQ(tab.GetText(2, 1), "");
     EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(1, 2));
+
+    meter();
 
     ASSERT_TRUE(IMPORT_TXT(tab, file("z.txt", "p\r\nq\x1Ar\r\n"), 1, 1));
     EXPECT_EQ(tab.GetText(1, 1), "p");
@@ -103,6 +120,7 @@ TEST_F(Import, AnOverlongItemIsCutToOneCell)
     long cols = 0, rows = 0;
     GETEXCELFO(p, cols, rows);
     EXPECT_EQ(cols, 3);
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, p, 1, 1));
     EXPECT_EQ(raw(1, 1), std::string(128, 'x'));
     EXPECT_EQ(tab.GetText(1, 2), "y") << "the rest of the long item does not shift the line";
@@ -111,6 +129,7 @@ TEST_F(Import, AnOverlongItemIsCutToOneCell)
     EXPECT_EQ(tab.GetText(3, 1), "");
 
     // A delimiter in the 128th place still ends the item.
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, file("m.txt", std::string(127, 'a') + "\tb\r\n"), 1, 1));
     EXPECT_EQ(raw(1, 1), std::string(127, 'a'));
     EXPECT_EQ(tab.GetText(1, 2), "b");
@@ -118,6 +137,7 @@ TEST_F(Import, AnOverlongItemIsCutToOneCell)
     std::string u;
     for (int i = 0; i < 70; ++i)
         u += "ä";
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, file("u.txt", "a" + u + "\r\n"), 1, 1));
     EXPECT_EQ(raw(1, 1), "a" + u.substr(0, 126));
 }
@@ -126,12 +146,14 @@ TEST_F(Import, PasteLeavesCellsRightOfShortLinesAlone)
 {
     tab.SetText(3, 4, "keep");
     tab.SetText(9, 9, "far");
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, file("p.txt", "1\t2\t3\r\n4\r\n"), 2, 2, false));
     EXPECT_EQ(tab.GetText(2, 4), "3.00");
     EXPECT_EQ(tab.GetText(3, 2), "4.00");
     EXPECT_EQ(tab.GetText(3, 4), "keep");
     EXPECT_EQ(tab.GetText(9, 9), "far");
     // With replace the sheet is reset first.
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, file("p.txt", "1\r\n"), 1, 1));
     EXPECT_EQ(tab.GetText(9, 9), "");
     EXPECT_TRUE(tab.GetAttr(1, 5).lBold) << "the reset is finished with AftInit";
@@ -139,9 +161,11 @@ TEST_F(Import, PasteLeavesCellsRightOfShortLinesAlone)
 
 TEST_F(Import, EncodingsOfTheFile)
 {
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, file("w.txt", "M\xFC" "ll\tGr\xF6\xDF" "e\r\n"), 1, 1));
     EXPECT_EQ(tab.GetText(1, 1), "Müll");
     EXPECT_EQ(tab.GetText(1, 2), "Größe");
+    meter();
     ASSERT_TRUE(IMPORT_TXT(tab, file("u.txt", "Müll\r\n"), 1, 1));
     EXPECT_EQ(tab.GetText(1, 1), "Müll");
 }
@@ -172,9 +196,37 @@ TEST_F(Import, SizeLimitsRefuseBeforeAnyChange)
             full += (c ? "\t" : "") + std::to_string(r * 32 + c);
         full += "\r\n";
     }
+    meter();
     EXPECT_TRUE(IMPORT_TXT(tab, file("f.txt", full), 1, 1));
     EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(512, 32));
     EXPECT_EQ(tab.GetText(512, 32), "16383.00");
+}
+
+TEST_F(Import, TheProgressDialogShowsAndItsCancelStops)
+{
+    std::string p = file("t.txt", "1\t2\r\n3\t4\r\n");
+    meter();
+    ASSERT_TRUE(IMPORT_TXT(tab, p, 1, 1));
+    EXPECT_EQ(script.last().kind, fw::ModalKind::Meter);
+    EXPECT_EQ(script.last().title, "Daten importieren");
+    EXPECT_EQ(script.last().text, "Bitte warten");
+
+    tab.SetText(8, 8, "old");
+    script.answer().press(fw::MSGMETER_ABBRUCH);
+    script.answer().press(IDOK);
+    EXPECT_TRUE(IMPORT_TXT(tab, p, 1, 1)) << "the cells read so far stay";
+    EXPECT_EQ(script.last().text, "Der Import wurde abgebrochen. Es wurden 0 Zeilen übernommen.");
+    EXPECT_EQ(script.last().title, "Achtung!");
+    EXPECT_EQ(tab.GetText(1, 1), "");
+    EXPECT_EQ(tab.GetText(8, 8), "") << "the reset before the fill has happened";
+
+    std::string d = makeDbfForCancel(dir + "/c.dbf");
+    script.answer().press(fw::MSGMETER_ABBRUCH);
+    script.answer().press(IDOK);
+    EXPECT_TRUE(IMPORT_DBF(tab, d));
+    EXPECT_EQ(script.last().text, "Der Import wurde abgebrochen. Es wurden 0 Zeilen übernommen.");
+    EXPECT_EQ(tab.GetText(1, 2), "A") << "the names row comes before the records";
+    EXPECT_EQ(tab.GetText(2, 1), "");
 }
 
 TEST_F(Import, MissingFileAnswersFalseSilently)
@@ -190,6 +242,7 @@ TEST_F(Import, MissingFileAnswersFalseSilently)
 TEST_F(Import, EmptyFileResetsTheSheet)
 {
     tab.SetText(2, 2, "x");
+    meter();
     EXPECT_TRUE(IMPORT_TXT(tab, file("e.txt", ""), 1, 1));
     EXPECT_EQ(tab.GetText(2, 2), "");
 }
@@ -274,6 +327,7 @@ TEST_F(Import, DbaseTableWithNamesNumbersDatesAndLogicals)
     auto before = rt::readFile(p);
 
     tab.SetText(20, 20, "old");
+    meter();
     ASSERT_TRUE(IMPORT_DBF(tab, p, 5, 5));
     EXPECT_EQ(tab.GetText(20, 20), "");
     EXPECT_EQ(tab.GetText(1, 1), "");
@@ -308,6 +362,7 @@ TEST_F(Import, DbaseLimitsAndMessages)
         f32.push_back(f);
     }
     std::string big = makeDbf(dir + "/big.dbf", f31, 511);
+    meter();
     ASSERT_TRUE(IMPORT_DBF(tab, big));
     EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(512, 32));
     EXPECT_EQ(tab.GetText(1, 32), "F30");
@@ -329,6 +384,8 @@ TEST_F(Import, DbaseLimitsAndMessages)
     EXPECT_FALSE(IMPORT_DBF(tab, file("bad.dbf", "no table")));
     EXPECT_EQ(script.last().text, "Datei bereits in Benutzung. Konnte nicht geöffnet werden.");
 
+    meter();
+
     ASSERT_TRUE(IMPORT_DBF(tab, makeDbf(dir + "/empty.dbf", {{"NAME", FTString, 8, 0}}, 0)));
     EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(1, 2));
     EXPECT_EQ(tab.GetText(1, 2), "NAME");
@@ -340,6 +397,7 @@ TEST_F(Import, DbaseOpensAReadOnlyFile)
 {
     std::string p = makeDbf(dir + "/ro.dbf", {{"A", FTInteger, 4, 0}}, 2);
     chmod(p.c_str(), 0444);
+    meter();
     ASSERT_TRUE(IMPORT_DBF(tab, p));
     EXPECT_EQ(tab.GetText(3, 2), "100.00");
 }
