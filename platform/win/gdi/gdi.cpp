@@ -362,6 +362,9 @@ struct PenInfo {
     bool null = true;
     QPen pen;
     bool styled = false;  // dashes or dots
+    const Object* object = nullptr;
+    int width = 0;  // device pixels
+    QPen thin;      // wide pens: see wideLine
 };
 
 PenInfo penOf(const DCData& dc)
@@ -372,26 +375,41 @@ PenInfo penOf(const DCData& dc)
         return pi;
     pi.null = false;
     int w = lenX(dc.st, o->pen.lopnWidth.x);
-    QColor c = qcolor(o->pen.lopnColor);
-    if (w <= 1) {
-        QPen pen(c, 0);  // cosmetic: one pixel whatever the mapping
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        switch (o->pen.lopnStyle) {
-        case PS_DASH: pen.setDashPattern({18, 6}); pi.styled = true; break;
-        case PS_DOT: pen.setDashPattern({3, 3}); pi.styled = true; break;
-        case PS_DASHDOT: pen.setDashPattern({9, 6, 3, 6}); pi.styled = true; break;
-        case PS_DASHDOTDOT: pen.setDashPattern({9, 3, 3, 3, 3, 3}); pi.styled = true; break;
-        default: break;
+    if (w < 1)
+        w = 1;
+    if (o->qpenWidth != w) {
+        QColor c = qcolor(o->pen.lopnColor);
+        o->qpenStyled = false;
+        if (w <= 1) {
+            QPen pen(c, 0);  // cosmetic: one pixel whatever the mapping
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            switch (o->pen.lopnStyle) {
+            case PS_DASH: pen.setDashPattern({18, 6}); o->qpenStyled = true; break;
+            case PS_DOT: pen.setDashPattern({3, 3}); o->qpenStyled = true; break;
+            case PS_DASHDOT: pen.setDashPattern({9, 6, 3, 6}); o->qpenStyled = true; break;
+            case PS_DASHDOTDOT: pen.setDashPattern({9, 3, 3, 3, 3, 3}); o->qpenStyled = true; break;
+            default: break;
+            }
+            o->qpen = pen;
+        } else {
+            // Wide pens are always solid, with round ends, as the display drivers drew them.
+            QPen pen(c, w);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            o->qpen = pen;
+            QPen thin(c, 0);
+            thin.setCapStyle(Qt::SquareCap);  // both ends painted
+            o->qpenThin = thin;
         }
-        pi.pen = pen;
-    } else {
-        // Wide pens are always solid, with round ends, as the display drivers drew them.
-        QPen pen(c, w);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        pi.pen = pen;
+        o->qpenWidth = w;
     }
+    pi.pen = o->qpen;
+    pi.styled = o->qpenStyled;
+    pi.object = o;
+    pi.width = w;
+    if (w > 1)
+        pi.thin = o->qpenThin;
     return pi;
 }
 
@@ -410,17 +428,22 @@ BrushInfo brushInfo(const DCData& dc, HBRUSH h)
     if (!o || o->brush.lbStyle == BS_NULL)
         return bi;
     bi.null = false;
-    QColor c = qcolor(o->brush.lbColor);
+    if (!o->qbrushMade) {
+        QColor c = qcolor(o->brush.lbColor);
+        if (o->brush.lbStyle == BS_HATCHED) {
+            static const Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                    Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+            o->qbrush = QBrush(c, styles[std::clamp(o->brush.lbHatch, 0, 5)]);
+        } else {
+            o->qbrush = QBrush(c);
+        }
+        o->qbrushMade = true;
+    }
+    bi.brush = o->qbrush;
     if (o->brush.lbStyle == BS_HATCHED) {
-        static const Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
-                                                Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        int hs = std::clamp(o->brush.lbHatch, 0, 5);
-        bi.brush = QBrush(c, styles[hs]);
         bi.hatched = true;
         if (dc.st.bkMode == OPAQUE)
             bi.background = qcolor(dc.st.bk);
-    } else {
-        bi.brush = QBrush(c);
     }
     return bi;
 }
@@ -476,6 +499,18 @@ void cosmeticLine(QPainter& p, QPoint a, QPoint b)
     p.drawLine(QPointF(a) + step, QPointF(b) + step);
 }
 
+// A wide solid line laid from w one-pixel lines side by side across its direction, ends
+// included: the look of the display drivers' wide lines, at the cost of plain lines.
+void wideLine(QPainter& p, QPoint a, QPoint b, int w)
+{
+    bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    for (int k = 0; k < w; ++k) {
+        int off = k - w / 2;
+        QPoint d = flat ? QPoint(0, off) : QPoint(off, 0);
+        p.drawLine(a + d, b + d);
+    }
+}
+
 // The segments of a line or polyline with the pen of pi.
 void strokeLines(QPainter& p, const PenInfo& pi, const QPolygon& pts)
 {
@@ -487,6 +522,124 @@ void strokeLines(QPainter& p, const PenInfo& pi, const QPolygon& pts)
     } else {
         p.drawPolyline(pts);
     }
+}
+
+
+// ---- direct pixels ----
+// The chart's common drawing (lines, solid fills, with the copy mode and no clipping) writes
+// straight into a 32-bit image. The painter draws into the same bytes, so what both draw keeps
+// the order of the calls.
+
+uint32_t* directBits(DCData& dc)
+{
+    if ((dc.type != DCType::Image && dc.type != DCType::Memory) || !dc.image || dc.st.hasClip ||
+        !dc.deviceClip.isEmpty() || dc.st.rop2 != R2_COPYPEN)
+        return nullptr;
+    QImage::Format f = dc.image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (!painterOf(dc))  // the painter has the image's own bytes from here on
+        return nullptr;
+    return reinterpret_cast<uint32_t*>(const_cast<uchar*>(dc.image->constBits()));
+}
+
+uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
+
+// The on and off runs of the styled pens, in pixels.
+const std::vector<int>* dashesOf(UINT style)
+{
+    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PS_DASH: return &dash;
+    case PS_DOT: return &dot;
+    case PS_DASHDOT: return &dashDot;
+    case PS_DASHDOTDOT: return &dashDotDot;
+    default: return nullptr;
+    }
+}
+
+// Bresenham from a towards b; the pixel at b only with includeEnd. Gaps of a styled line take
+// the gap colour when opaqueGaps.
+void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint32_t on, const std::vector<int>* dashes,
+              bool opaqueGaps, uint32_t gap, bool includeEnd)
+{
+    int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+    int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x(), y = a.y();
+    int n = std::max(dx, -dy) + (includeEnd ? 1 : 0);
+    std::size_t run = 0;
+    int left = dashes ? (*dashes)[0] : 0;
+    for (int i = 0; i < n; ++i) {
+        bool draw = !dashes || run % 2 == 0;
+        if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) {
+            if (draw)
+                bits[std::size_t(y) * std::size_t(stride) + std::size_t(x)] = on;
+            else if (opaqueGaps)
+                bits[std::size_t(y) * std::size_t(stride) + std::size_t(x)] = gap;
+        }
+        if (dashes && --left == 0) {
+            run = (run + 1) % dashes->size();
+            left = (*dashes)[run];
+        }
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+bool directLine(DCData& dc, QPoint a, QPoint b)
+{
+    uint32_t* bits = directBits(dc);
+    if (!bits)
+        return false;
+    Object* o = object(dc.st.pen, Kind::Pen);
+    if (!o || o->pen.lopnStyle == PS_NULL)
+        return true;
+    int width = std::max(1, lenX(dc.st, o->pen.lopnWidth.x));
+    int stride = int(dc.image->bytesPerLine() / 4), w = dc.image->width(), h = dc.image->height();
+    uint32_t on = pixelOf(o->pen.lopnColor);
+    if (width <= 1) {
+        if (a == b)
+            return true;
+        plotLine(bits, stride, w, h, a, b, on, dashesOf(o->pen.lopnStyle), dc.st.bkMode == OPAQUE, pixelOf(dc.st.bk),
+                 false);
+    } else {
+        // wide lines are solid, laid side by side across their direction, ends included
+        bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+        for (int k = 0; k < width; ++k) {
+            int off = k - width / 2;
+            QPoint d = flat ? QPoint(0, off) : QPoint(off, 0);
+            plotLine(bits, stride, w, h, a + d, b + d, on, nullptr, false, 0, true);
+        }
+    }
+    drawn(dc);
+    return true;
+}
+
+bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
+{
+    Object* o = object(brush, Kind::Brush);
+    if (!o || o->brush.lbStyle != BS_SOLID)
+        return false;
+    uint32_t* bits = directBits(dc);
+    if (!bits)
+        return false;
+    QRect c = r.intersected(dc.image->rect());
+    int stride = int(dc.image->bytesPerLine() / 4);
+    uint32_t v = pixelOf(o->brush.lbColor);
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+        uint32_t* row = bits + std::size_t(y) * std::size_t(stride);
+        std::fill(row + c.left(), row + c.right() + 1, v);
+    }
+    drawn(dc);
+    return true;
 }
 
 struct CompositionScope {
@@ -1219,13 +1372,29 @@ BOOL LineTo(HDC hdc, int x, int y)
         dc->rec->record(META_LINETO, words({y, x}));
         return TRUE;
     }
+    QPoint a = mapPt(dc->st, from.x, from.y), b = mapPt(dc->st, x, y);
+    if (directLine(*dc, a, b))
+        return TRUE;
     QPainter* p = painterOf(*dc);
     if (!p)
         return dc->type == DCType::Info;
     PenInfo pi = penOf(*dc);
     if (pi.null)
         return TRUE;
-    QPoint a = mapPt(dc->st, from.x, from.y), b = mapPt(dc->st, x, y);
+    if (dc->st.rop2 == R2_COPYPEN && !(pi.styled && dc->st.bkMode == OPAQUE)) {
+        // the common case: one pen, no background under the dashes
+        if (pi.width <= 1) {
+            if (p->pen() != pi.pen)
+                p->setPen(pi.pen);
+            cosmeticLine(*p, a, b);
+        } else {
+            if (p->pen() != pi.thin)
+                p->setPen(pi.thin);
+            wideLine(*p, a, b, pi.width);
+        }
+        drawn(*dc);
+        return TRUE;
+    }
     CompositionScope cs(*p, dc->st.rop2);
     QPolygon seg;
     seg << a << b;
@@ -1471,10 +1640,11 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
     QRect d = devRect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
     if (d.isEmpty())
         return 1;
+    if (directFill(*dc, d, brush))
+        return 1;
     BrushInfo bi = brushInfo(*dc, brush);
-    if (bi.hatched)
-        bi.background = QColor();  // FillRect lays the hatch alone, as the pattern does
-    fillWith(*p, bi, [&] { p->drawRect(d); });
+    if (!bi.null)
+        p->fillRect(d, bi.brush);  // the hatch alone, as the pattern copy lays it
     drawn(*dc);
     return 1;
 }

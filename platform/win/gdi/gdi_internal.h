@@ -83,6 +83,14 @@ struct Object {
     QRegion region;
     std::unique_ptr<DCData> dc;
     std::unique_ptr<MetaData> meta;
+    // Pens: the Qt pen made for one device width
+    int qpenWidth = -1;
+    QPen qpen;
+    QPen qpenThin;  // wide pens: the one-pixel pen their lines are laid from
+    bool qpenStyled = false;
+    // Brushes: the Qt brush
+    bool qbrushMade = false;
+    QBrush qbrush;
     // Fonts: the Qt font made for one pixel size
     int qfontPixels = -1;
     QFont qfont;
