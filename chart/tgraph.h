@@ -14,6 +14,10 @@
 // The application object's change callback of the sheet uses: SetAllMinMax, SetMinMax,
 // aMin, aMax, lShowDia, lSummData, nRowCol, oTab and Refresh (or Invalidate, which repaints
 // through the window's paint message).
+//
+// Drawers (axes, chart types, legend, labels; see chart/parts.h) draw during a run through
+// the drawing helpers on Window(), whose current context is the run's (hDC: the window, the
+// printer or the metafile), and measure text on hDCSCR.
 #pragma once
 
 #include <array>
@@ -67,7 +71,7 @@ public:
     void SetAllMinMax();
     void SetGrObject(int nElement, int nType, int nSubType);
     bool SetMinMax(double nValue, int nRow, int nCol);
-    HBRUSH DefBrush(int nStyle, COLORREF nRGB) const;  // 0 solid, 1..6 hatched; 0 for others
+    HBRUSH DefBrush(int nStyle, COLORREF nRGB) const;  // 0 solid, 1..6 hatched (DefBrush of draw.h)
     // Rectangle form: top, left, bottom, right (exchanged when given the wrong way round).
     void SetHotSpot(double nTop, double nLeft, double nBottom, double nRight, HotTag tag);
     // Pie form: centre row, centre column, vertical radius, horizontal radius, tag, start and
