@@ -653,15 +653,11 @@ HWND BindWidget(QWidget* client, WNDPROC proc, const BindOptions& o)
             continue;
         w->setProperty("zup_hwnd", int(h));
         w->installEventFilter(&translator());
-        QObject::connect(w, &QObject::destroyed, [h, w] {
-            auto* r = Window(h);
-            if (!r)
-                return;
-            if (r->client == w || r->frame == w) {
-                if (!r->destroying)
-                    DestroyWindow(h);  // the widget went without DestroyWindow
-            }
-        });
+        // A widget that Qt deletes without DestroyWindow takes its window along.
+        r->watches.push_back(QObject::connect(w, &QObject::destroyed, [h] {
+            if (auto* r = Window(h); r && !r->destroying)
+                DestroyWindow(h);
+        }));
     }
     if (r->surface) {
         client->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -853,6 +849,9 @@ BOOL DestroyWindow(HWND hwnd)
     ReleaseSurfaceImage(&r->image);
     QPointer<QWidget> frame = r->frame ? r->frame : r->client;
     QPointer<QWidget> client = r->client;
+    for (auto& c : r->watches)
+        QObject::disconnect(c);
+    r->watches.clear();
     for (QWidget* w : {client.data(), r->frame.data()})
         if (w) {
             w->removeEventFilter(&translator());

@@ -49,6 +49,7 @@ struct WindowRec {
 
     std::string text;
     HMENU menu = 0;
+    std::vector<QMetaObject::Connection> watches;  // widget destroyed -> window destroyed
     std::map<UINT, std::unique_ptr<QTimer>> timers;
     std::vector<Accelerator> accelerators;
 };

@@ -575,3 +575,19 @@ TEST(Messages, AnErrorInAProcedureGoesToTheErrorHandlerAndTheQueueGoesOn)
     EXPECT_THROW(SendMessage(w.hwnd, kA, 0, 0), std::runtime_error);
     win::SetErrorHandler({});
 }
+
+TEST(BoundControls, AWidgetDeletedByQtTakesItsWindowAlong)
+{
+    auto* control = new QWidget;
+    int destroyed = 0;
+    HWND h = win::BindWidget(control, [&](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_DESTROY)
+            ++destroyed;
+        return DefWindowProc(hwnd, m, w, l);
+    }, {});
+    ASSERT_TRUE(IsWindow(h));
+    delete control;
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(win::ClientWidget(h), nullptr);
+}
