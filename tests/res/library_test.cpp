@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,6 +187,53 @@ TEST(ResourceLibrary, EveryDialogHoldsItsControls)
             }
     }
     EXPECT_EQ(script().dialogs.size(), dialogTable().size());
+}
+
+// The letter after "&" (lower case; "" when none), as the keyboard reaches the control or item.
+static std::string mnemonic(const std::string& caption)
+{
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&')
+            continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        // Umlauts are two bytes in UTF-8: take the whole character.
+        std::size_t n = (static_cast<unsigned char>(caption[i + 1]) & 0x80) ? 2 : 1;
+        std::string m = caption.substr(i + 1, n);
+        if (n == 1)
+            m[0] = char(std::tolower(static_cast<unsigned char>(m[0])));
+        return m;
+    }
+    return {};
+}
+
+TEST(ResourceLibrary, MnemonicsAreDistinct)
+{
+    for (auto& d : script().dialogs) {
+        std::map<std::string, int> seen;
+        for (auto& c : d.controls) {
+            std::string m = mnemonic(c.text);
+            if (!m.empty() && (c.isButton() || c.isRadio() || c.isCheck())) {
+                EXPECT_EQ(++seen[m], 1) << d.name << ": \"" << m << "\" twice (" << c.text << ")";
+            }
+        }
+    }
+    const res::MenuTemplate* menu = script().findMenu("haupt_menu");
+    ASSERT_NE(menu, nullptr);
+    std::map<std::string, int> bar;
+    for (auto& p : menu->items) {
+        EXPECT_EQ(++bar[mnemonic(p.caption)], 1) << p.caption;
+        std::map<std::string, int> seen;
+        for (auto& it : p.items) {
+            if (it.separator)
+                continue;
+            std::string m = mnemonic(it.caption);
+            EXPECT_FALSE(m.empty()) << it.caption;
+            EXPECT_EQ(++seen[m], 1) << p.caption << ": " << it.caption;
+        }
+    }
 }
 
 TEST(ResourceLibrary, EveryPictureLoadsFromTheCompiledLibrary)
