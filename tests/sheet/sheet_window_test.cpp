@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/fw/mdi.h"
@@ -101,6 +102,25 @@ TEST_F(SheetWindow, DeleteKeyReachesTheSheetBeforeTheGrid)
     tab->control()->endEdit(true);
     EXPECT_EQ(tab->GetText(2, 2), "7.00");
     EXPECT_EQ(tab->GetCurRow(), 3);
+}
+
+TEST_F(SheetWindow, ClicksAndDragsSelectThroughTheWindowLayer)
+{
+    auto* widget = dynamic_cast<grid::GridWidget*>(win::ClientWidget(tab->hWnd));
+    ASSERT_NE(widget, nullptr);
+    auto send = [&](QEvent::Type t, int r, int c) {
+        QPointF p = widget->cellRect(r, c).center();
+        Qt::MouseButtons b = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(t, p, widget->viewport()->mapToGlobal(p), Qt::LeftButton, b, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &e);
+        SysRefresh();
+    };
+    send(QEvent::MouseButtonPress, 3, 2);
+    send(QEvent::MouseMove, 5, 4);
+    send(QEvent::MouseButtonRelease, 5, 4);
+    EXPECT_EQ(tab->GetCurRow(), 3);
+    ASSERT_EQ(tab->GetSelSize(), 1);
+    EXPECT_EQ(tab->GetSel(), (CellRange{3, 2, 5, 4}));
 }
 
 }  // namespace
