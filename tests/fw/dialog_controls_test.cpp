@@ -436,3 +436,21 @@ TEST_F(DialogTest, ListBoxOfATemplate)
     EXPECT_EQ(script.last().control(101)->kind, "list");
     EXPECT_EQ(script.last().control(101)->items.size(), 3u);
 }
+
+// Every dialog of the library builds, shows its template's caption and closes; its record
+// lists every control that has an id.
+TEST_F(DialogTest, EveryLibraryDialogBuildsAndCloses)
+{
+    for (const res::DialogTemplate& t : res::Library().dialogs) {
+        script.answer(t.name).close();
+        TDialog dlg(t.name);
+        EXPECT_EQ(dlg.caption(), t.caption);
+        EXPECT_EQ(dlg.Activate(), TDialog::Closed) << t.name;
+        EXPECT_TRUE(dlg.closed()) << t.name;
+        std::size_t withId = 0;
+        for (auto& c : t.controls)
+            withId += c.id != -1;
+        EXPECT_EQ(script.last().controls.size(), withId) << t.name;
+    }
+    EXPECT_EQ(script.unused(), 0u);
+}
