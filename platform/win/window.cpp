@@ -1374,7 +1374,10 @@ HWND SetCapture(HWND hwnd)
         if (auto* o = Window(old); o && o->client && QWidget::mouseGrabber() == o->client)
             o->client->releaseMouse();
     g_capture = hwnd;
-    if (auto* r = Window(hwnd); r->client && r->client->isVisible())
+    // The capture itself is ours (translateMouse routes every mouse message); Qt's grab keeps
+    // the window system's mouse events coming while the pointer is outside the window.
+    bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (auto* r = Window(hwnd); r->client && r->client->isVisible() && !offscreen)
         r->client->grabMouse();
     return old;
 }
