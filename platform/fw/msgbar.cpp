@@ -5,6 +5,7 @@
 #include "platform/win/window_qt.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -22,7 +23,7 @@ struct Said {
 }  // namespace
 
 struct TMsgBar::Impl {
-    QWidget* widget = nullptr;
+    QPointer<QWidget> widget;
     COLORREF back = 0xC0C0C0;
     std::map<std::pair<int, int>, Said> said;  // (row, column) -> raw text
 };
@@ -32,6 +33,8 @@ struct MsgBarWidget : QWidget {
     explicit MsgBarWidget(TMsgBar* b) : bar(b) { setAttribute(Qt::WA_OpaquePaintEvent); }
     void paintEvent(QPaintEvent*) override
     {
+        if (!bar)
+            return;
         QPainter p(this);
         QRect r = rect();
         p.fillRect(r, qcolor(bar->d->back));
@@ -84,8 +87,8 @@ std::shared_ptr<TMsgBar> TMsgBar::New(TMdiFrame* frame, const std::string& cDefa
 
 TMsgBar::~TMsgBar()
 {
-    if (d && d->widget && hWnd)
-        static_cast<MsgBarWidget*>(d->widget)->bar = nullptr;
+    if (d && d->widget)
+        static_cast<MsgBarWidget*>(d->widget.data())->bar = nullptr;
 }
 
 void TMsgBar::SetMsg(const std::string& cText)
