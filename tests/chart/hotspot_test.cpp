@@ -216,27 +216,27 @@ TEST_F(ChartMouse, ASliceDragStoresItsOffsetAndSetsTheChangedFlag)
     EXPECT_EQ(GetCapture(), 0);
 }
 
-// Drags the slice of element 1 (mid angle pi/8, pointing up and right) with the cursor moved
-// from client column 600 to toCol while the button is held; answers the stored offset.
-double DragSlice(TGraph& g, HWND hwnd, int toCol)
+// Drags the slice of element 1 of a pie centred at (200, 300) with radius 100 (from angle s
+// to e) with the cursor moved from one client point to another while the button is held;
+// answers the stored offset.
+double DragSlice(TGraph& g, HWND hwnd, POINT from, POINT to, double s = 0, double e = kPi / 4)
 {
     g.Graph(1).nType = 7;
-    g.Graph(1).bDraw = [](TGraph& c, SeriesArgs*) {
+    g.Graph(1).bDraw = [s, e](TGraph& c, SeriesArgs*) {
         c.nKuchY = 200;
         c.nKuchX = 300;
-        c.SetHotSpot(200, 300, 100, 100, HotTag{3001, 1}, 0, kPi / 4, 0);
+        c.SetHotSpot(200, 300, 100, 100, HotTag{3001, 1}, s, e, 0);
     };
     GETMAINTYP(g);
     g.Refresh();
     g.nMark = int(g.aHotSpot.size());
-    POINT start{600, 200}, end{toCol, 200};
-    ClientToScreen(hwnd, &start);
-    ClientToScreen(hwnd, &end);
-    SetCursorPos(start.x, start.y);
+    ClientToScreen(hwnd, &from);
+    ClientToScreen(hwnd, &to);
+    SetCursorPos(from.x, from.y);
     g.lLButtonDown = true;
     // The cursor moves after the first pass, the button comes up a while after that.
-    QTimer::singleShot(20, [end, hwnd] {
-        SetCursorPos(end.x, end.y);
+    QTimer::singleShot(20, [to, hwnd] {
+        SetCursorPos(to.x, to.y);
         QTimer::singleShot(30, [hwnd] { PostMessage(hwnd, WM_LBUTTONUP, 0, 0); });
     });
     TG_MMOVED(g, 200, 300, MK_LBUTTON);
@@ -245,11 +245,21 @@ double DragSlice(TGraph& g, HWND hwnd, int toCol)
 
 TEST_F(ChartMouse, ASliceDraggedFarOutStores150AndAcrossTheCentre0)
 {
-    EXPECT_EQ(DragSlice(*g, hwnd, 2000), 150);
+    // Mid angle pi/8: a flat line, the slice follows the columns at half speed.
+    EXPECT_EQ(DragSlice(*g, hwnd, {600, 200}, {2000, 200}), 150);
     EXPECT_TRUE(g->lGeaendert);
     g->lGeaendert = false;
-    EXPECT_EQ(DragSlice(*g, hwnd, 0), 0);
+    EXPECT_EQ(DragSlice(*g, hwnd, {600, 200}, {0, 200}), 0);
     EXPECT_TRUE(g->lGeaendert);
+}
+
+TEST_F(ChartMouse, ASliceOnAVerticalLineFollowsTheRows)
+{
+    // Mid angle pi/2: the slice points straight up; the rows move it, through the inverse
+    // slope its column stays on the centre line.
+    g->aKuchenOff.clear();
+    EXPECT_EQ(DragSlice(*g, hwnd, {300, 400}, {300, 300}, kPi / 4, 3 * kPi / 4), 50);
+    EXPECT_EQ(DragSlice(*g, hwnd, {300, 400}, {300, 0}, kPi / 4, 3 * kPi / 4), 150);
 }
 
 TEST_F(ChartMouse, ADragEndsWhenTheCaptureIsLost)
