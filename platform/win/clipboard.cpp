@@ -77,7 +77,7 @@ void publish()
     State& s = state();
     auto* mime = new QMimeData;
     if (s.hasText)
-        mime->setData(QStringLiteral("text/plain;charset=utf-8"), s.text), mime->setText(QString::fromUtf8(s.text));
+        mime->setText(QString::fromUtf8(s.text));
     if (s.hasWmf)
         mime->setData(kWmfMime, s.wmf);
     if (s.hasImage)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -286,6 +287,14 @@ TEST(GdiShapes, HatchGapsTakeTheBackgroundWhenOpaque)
     }
     EXPECT_GT(blueLeft, 10);
     EXPECT_GT(whiteRight, 10);
+    // FillRect follows the background mode as well
+    SetBkMode(s.dc, OPAQUE);
+    RECT rc{0, 20, 20, 40};
+    FillRect(s.dc, &rc, h);
+    int blueFill = 0;
+    for (int y = 20; y < 40; ++y)
+        blueFill += s.pixel(10, y) == kBlue;
+    EXPECT_GT(blueFill, 10);
     DeleteObject(h);
 }
 
@@ -471,8 +480,8 @@ TEST(GdiText, FontHeightsAndMetrics)
     EXPECT_GT(tm.tmHeight, 20);
     EXPECT_EQ(tm.tmWeight, FW_BOLD);
     EXPECT_GT(tm.tmAveCharWidth, 5);
-    // "Arial" resolves to a metric-compatible face
-    EXPECT_TRUE(FontOfHFONT(f).family().size() > 0);
+    // "Arial" resolves to its metric-compatible face
+    EXPECT_EQ(QFontInfo(FontOfHFONT(f)).family().toStdString(), "Liberation Sans");
     DWORD ext = GetTextExtent(s.dc, "MMMM");
     EXPECT_EQ(HIWORD(ext), tm.tmHeight);
     EXPECT_EQ(LOWORD(GetTextExtent(s.dc, "MMMMMMMM")), 2 * LOWORD(ext));

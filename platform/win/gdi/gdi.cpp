@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QScreen>
 #include <QTransform>
 
 #include <algorithm>
@@ -819,8 +820,9 @@ int GetDeviceCaps(HDC hdc, int index)
         w = dc->printer->width();
         h = dc->printer->height();
         dpi = dc->printer->resolution();
-    } else if (auto* screen = QGuiApplication::primaryScreen()) {
-        (void)screen;
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        w = screen->geometry().width();
+        h = screen->geometry().height();
     }
     switch (index) {
     case TECHNOLOGY:
@@ -1643,8 +1645,11 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
     if (directFill(*dc, d, brush))
         return 1;
     BrushInfo bi = brushInfo(*dc, brush);
-    if (!bi.null)
-        p->fillRect(d, bi.brush);  // the hatch alone, as the pattern copy lays it
+    if (!bi.null) {
+        if (bi.background.isValid())
+            p->fillRect(d, bi.background);  // an opaque background under the hatch
+        p->fillRect(d, bi.brush);
+    }
     drawn(*dc);
     return 1;
 }
@@ -1717,8 +1722,11 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
     }
     default: {
         BrushInfo bi = brushInfo(*dc, dc->st.brush);
-        bi.background = QColor();
-        fillWith(*p, bi, [&] { p->drawRect(d); });
+        if (!bi.null) {
+            if (bi.background.isValid())
+                p->fillRect(d, bi.background);
+            p->fillRect(d, bi.brush);
+        }
     }
     }
     drawn(*dc);
@@ -2135,7 +2143,6 @@ BOOL FillRgn(HDC hdc, HRGN h, HBRUSH brush)
     if (!p)
         return dc->type == DCType::Info;
     BrushInfo bi = brushInfo(*dc, brush);
-    bi.background = QColor();
     QRegion dev = toDevice(dc->st, *r);
     fillWith(*p, bi, [&] {
         for (const QRect& q : dev)
