@@ -387,3 +387,38 @@ void TGraph::Refresh()
     if (onSwapDC)
         onSwapDC(0);
 }
+
+// ---- Number pictures from samples -------------------------------------------------------------------------
+
+std::string GET_PIC2(const std::string& a, const std::string& b, const std::string& c)
+{
+    const std::size_t n = std::max({a.size(), b.size(), c.size()});
+    auto at = [](const std::string& s, std::size_t i) { return i < s.size() ? s[i] : ' '; };
+    std::string out(n, '0');
+    for (std::size_t i = 0; i < n; ++i) {
+        const char x = at(a, i), y = at(b, i), z = at(c, i);
+        if (x == ' ' && y == ' ' && z == ' ')
+            out[i] = ' ';
+        else if (x == '.')
+            out[i] = '.';
+        else if (x != '0' || y != '0' || z != '0')
+            out[i] = '9';
+    }
+    return out;
+}
+
+std::string GET_PIC(double a, double b, double c)
+{
+    const char* pic = "9999999999.999999";
+    std::string s = rt::AllTrim(GET_PIC2(rt::Transform(a, pic), rt::Transform(b, pic), rt::Transform(c, pic)));
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+    }
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    for (char& ch : s)
+        if (ch != '.')
+            ch = '9';
+    return "9" + s;
+}

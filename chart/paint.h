@@ -44,3 +44,11 @@ std::string STR2(double n);
 
 // The drawing rectangle of a screen run: the window's outer height less 27, width less 8.
 WndArea ScreenRect(HWND hwnd);
+
+// A number picture that holds three sample values: each formatted with "9999999999.999999",
+// merged position by position (GET_PIC2), trimmed, trailing zeros and point removed, every
+// digit place a "9", and one "9" more in front. Nothing in the program calls it.
+std::string GET_PIC(double a, double b, double c);
+// The merge of three texts of equal length: a blank where all three have one, the point where
+// the first has it, "9" where any has a character other than "0", else "0".
+std::string GET_PIC2(const std::string& a, const std::string& b, const std::string& c);

@@ -20,6 +20,14 @@ TEST(Paint, Str2)
         EXPECT_EQ(STR2(c.n), c.text) << c.n;
 }
 
+TEST(Paint, NumberPictureFromSamples)
+{
+    EXPECT_EQ(GET_PIC2(" 10.50", "  3.00", "100.00"), "999.90");
+    EXPECT_EQ(GET_PIC(12.5, 3, 100), "9999.9");
+    EXPECT_EQ(GET_PIC(1, 2, 3), "99");
+    EXPECT_EQ(GET_PIC(0.25, 0.5, 1.125), "99.999");
+}
+
 TEST(Paint, PrinterGeometryOfTheLowerHalf)
 {
     const PrintGeometry p = PrinterGeometry(6600, 4800, 3);
