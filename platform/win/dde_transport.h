@@ -1,0 +1,101 @@
+// The DDE transport between processes.
+//
+// Windows of one process exchange DDE messages directly through SendMessage and PostMessage.
+// Between processes of the same user each process that starts the transport listens on a
+// Unix domain socket "<name>.sock" in a private directory ($XDG_RUNTIME_DIR/zupgraf-dde, or
+// /tmp/zupgraf-dde-<uid> when there is no runtime directory; the directory must be ours and
+// closed to everyone else, mode 0700). Every connection is checked with SO_PEERCRED: a peer
+// of another user is refused.
+//
+// How messages travel:
+//   - A relay window (a top-level message window) receives every WM_DDE_INITIATE broadcast
+//     of this process and hands it to every other process in the directory; there it is sent
+//     to each top-level window, as a broadcast is.
+//   - A peer's window appears here as a proxy handle: a message window whose messages are
+//     forwarded to the peer's window. The local window answers the proxy as it would answer
+//     a window of its own process.
+//   - Atoms travel by name and memory blocks by value (their bytes and flags). A block that
+//     the DDE conventions hand to the receiver (the status block of an acknowledgement, a
+//     data block with its release bit) is freed on the sending side once it is on its way;
+//     a block that stays its sender's (a poke or an execute command block) is freed on the
+//     receiving side when the receiver has answered, and an execute's command block comes
+//     back to its owner as the owner's own handle.
+//   - Advise and unadvise are not carried.
+//
+// Wire format: frames of a 32-bit little-endian length and that many bytes, at most
+// kMaxFrame. A frame that does not parse, names a window the peer has no business with or
+// breaks the message's layout is dropped and logged, never acted on. Sockets never block the
+// user-interface thread: reads and writes go through socket notifiers of the Qt event loop.
+#pragma once
+
+#include "platform/win/wintypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace win::dde {
+
+constexpr std::size_t kMaxFrame = 4u << 20;  // bytes of one frame (a whole sheet fits easily)
+constexpr uint8_t kWireVersion = 1;
+
+// Tags of a parameter word on the wire.
+enum : uint8_t {
+    kWordRaw = 0,       // u16 value
+    kWordAtom = 1,      // u8 length, name bytes (length 0: atom 0)
+    kWordBlock = 2,     // u16 sender's handle, u16 allocation flags, u32 size, bytes
+    kWordBlockRef = 3,  // u16: a handle of the receiver's own, which it sent as a block before
+};
+
+// Starts the transport of this process: the relay window and the socket "<name>.sock" in the
+// directory (both empty: the process id and the private runtime directory). Answers false,
+// with a line on stderr, when there is no Qt application, the directory is not private or the
+// socket cannot be made; DDE inside the process works all the same. Starting twice is a no-op.
+bool StartTransport(const std::string& name = {}, const std::string& directory = {});
+// Closes every connection, removes the socket file, the proxies and the relay window.
+void StopTransport();
+bool TransportRunning();
+// The directory and the socket path in use ("" when not running).
+std::string TransportDirectory();
+std::string TransportSocketPath();
+// The private directory that the transport uses without an explicit one ("" when it cannot be
+// made private).
+std::string DefaultDirectory();
+
+// True for the relay window and the proxies of peer windows.
+bool IsTransportWindow(HWND hwnd);
+// Frames dropped as malformed or not allowed since start (for tests and diagnostics).
+int DroppedFrames();
+// Number of open connections to peers.
+int ConnectionCount();
+
+// ---- The frame codec (the transport's own, and for test peers that speak the wire format) --
+
+struct WireWord {
+    uint8_t tag = kWordRaw;
+    uint16_t value = 0;       // raw value, block handle or returned handle
+    std::string name;         // atom
+    uint16_t flags = 0;       // block allocation flags
+    std::vector<uint8_t> bytes;  // block contents
+};
+
+struct WireMessage {
+    uint16_t msg = 0;
+    uint16_t to = 0;    // the receiver's window (0xFFFF: broadcast, only for WM_DDE_INITIATE)
+    uint16_t from = 0;  // the sender's window in its own process
+    WireWord lo, hi;
+    uint16_t freeHandle = 0;  // a block of the receiver's that the other side has taken over
+};
+
+// The payload of one frame (without the length prefix).
+std::vector<uint8_t> EncodeMessage(const WireMessage& m);
+// A whole frame: the length prefix and the payload.
+std::vector<uint8_t> EncodeFrame(const WireMessage& m);
+// Parses a payload; false when it is malformed (wrong version, short, trailing bytes, an
+// unknown tag, a name longer than 255 bytes).
+bool DecodeMessage(const uint8_t* data, std::size_t size, WireMessage& out);
+// Whether the layout of the words fits the message (which tags each message may carry).
+bool LayoutAllowed(const WireMessage& m);
+
+}  // namespace win::dde
