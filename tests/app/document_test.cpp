@@ -154,8 +154,7 @@ TEST_F(DocumentTest, AsciiInAnyCaseImportsTextAndKeepsTheDocumentName)
     fs::path p = dir / "werte.AsC";
     writeFile(p, "\tpH\r\nMo\t7,1\r\nDi\t7,4\r\n");
     fw::ModalScript script;
-    for (int i = 0; i < 4; ++i)
-        script.answer().press(IDOK);  // any progress or message the import shows
+    script.answer("Daten importieren");  // the import's progress dialog runs to its end
     app->Load(p.string());
     EXPECT_EQ(app->nFileType, 2);
     EXPECT_EQ(app->cTitle, "leer");
