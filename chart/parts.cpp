@@ -16,10 +16,9 @@ void InstallChartParts(ChartParts& parts)
 {
     // Chart types: parts.setup[1] lines, [2] bars, [4] areas, [6] cumulative frequency,
     // [7] 2-D pie, [8] 3-D pie; each set-up routine installs its element's bDraw. The axes,
-    // the legend, the labels and the dialogs of ACTION_HOT likewise, for example:
-    //   parts.setup[2] = BALK2D_INI;      // void BALK2D_INI(TGraph&, int nElement)
-    //   parts.RESET_2DBA = RESET_2DBA;
-    //   parts.SHOW_1YACH = SHOW_1YACH;    // void SHOW_1YACH(TGraph&)
-    //   parts.EDIT_YACHS = EDIT_YACHS;    // void EDIT_YACHS(TGraph&, int nAxis)
-    (void)parts;
+    // the legend, the labels and the dialogs of ACTION_HOT likewise.
+    InstallAxisParts(parts);
+    InstallLegendParts(parts);
+    InstallSeriesParts(parts);
+    InstallSummenhParts(parts);
 }

@@ -52,3 +52,9 @@ struct ChartParts {
 ChartParts& Parts();
 // Puts the built routines into the table (chart/parts.cpp).
 void InstallChartParts(ChartParts& parts);
+
+// Each group of chart pieces installs its own entries.
+void InstallAxisParts(ChartParts& parts);     // value and category axes (axes_parts.cpp)
+void InstallLegendParts(ChartParts& parts);   // legend and free labels (legend_parts.cpp)
+void InstallSeriesParts(ChartParts& parts);   // lines, areas, bars, pies (series_parts.cpp)
+void InstallSummenhParts(ChartParts& parts);  // cumulative frequency (summenh_parts.cpp)
