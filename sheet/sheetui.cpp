@@ -63,6 +63,14 @@ void ShowSheetWindow(TMdiChild* child, TTab* tab)
     tab->Resize();
 }
 
+void ForgetSheetWindow(TMdiChild* child)
+{
+    if (!child)
+        return;
+    child->bResized = rt::Value();
+    child->bValid = rt::Value();
+}
+
 // ---- dialogs ----------------------------------------------------------------------------------
 
 namespace {

@@ -31,6 +31,8 @@ std::shared_ptr<TMdiChild> CreateSheetWindow(TMdiFrame* frame, TTab* tab, int& w
 TWindow* SheetWindowAsParent(TMdiChild* child);
 // Shows the sheet window with the sheet's resize callback and Quit as its close check.
 void ShowSheetWindow(TMdiChild* child, TTab* tab);
+// Drops the window's callbacks into the sheet (the sheet object is going away).
+void ForgetSheetWindow(TMdiChild* child);
 
 // ---- dialogs: the id of the button that closed the dialog, 0 for any other close ----
 // "Loeschen": 101 Yes, 102 No.

@@ -170,7 +170,11 @@ TTab::TTab()
     cZahlFormat = CALCZFORMA(*this);
 }
 
-TTab::~TTab() = default;
+TTab::~TTab()
+{
+    // The sheet window may outlive the object: its callbacks must not reach it any more.
+    sheetui::ForgetSheetWindow(oMdiChild.get());
+}
 
 TTab& TTab::Init(TMdiFrame* frame, const void* menu, const rt::Value& sample, TClipboard* clip)
 {

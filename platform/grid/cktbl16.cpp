@@ -8,6 +8,8 @@ bool CKTBL16::lRegistered = false;
 
 CKTBL16::~CKTBL16()
 {
+    if (auto* g = grid::FromHwnd(hWnd))
+        g->owner = nullptr;  // nothing reaches this object while its window goes
     if (hWnd) {
         grid::hostDestroy(hWnd);
         grid::DestroyGrid(hWnd);
