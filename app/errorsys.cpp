@@ -34,10 +34,9 @@ namespace {
 
 const char* const CRLF = "\r\n";
 
-using ErrorCallback = std::function<rt::Value(const rt::ErrorInfo&)>;
-
-// The program's error callback (empty until ERRORSYS).
-ErrorCallback g_callback;
+// The frame whose event-handler hook the error callback clears first (NEW_ERROR).
+bool g_frameWrapper = false;
+std::weak_ptr<fw::TWindow> g_frame;
 std::terminate_handler g_prevTerminate = nullptr;
 bool g_installed = false;
 
@@ -233,7 +232,6 @@ void defaultExit(int code)
 
 void ERRORSYS()
 {
-    g_callback = [](const rt::ErrorInfo& e) { return ERRORDIALO(e); };
     win::SetErrorHandler([](std::exception_ptr e) { ErrorHandler(app::ErrorInfoOf(e)); });
     if (!g_installed)
         g_prevTerminate = std::set_terminate(onTerminate);
@@ -256,18 +254,18 @@ rt::Value ERRORDIALO(const rt::ErrorInfo& error)
 
 rt::Value ErrorHandler(const rt::ErrorInfo& error)
 {
-    return g_callback ? g_callback(error) : ERRORDIALO(error);
+    if (g_frameWrapper) {
+        if (auto w = g_frame.lock())
+            w->bEventHandler = rt::Value();
+    }
+    return ERRORDIALO(error);
 }
 
+// Wrapping again takes the new frame in place of the old one, so the wrapper stays one.
 void NEW_ERROR(fw::TWindow* frame)
 {
-    ErrorCallback prev = g_callback ? g_callback : ErrorCallback([](const rt::ErrorInfo& e) { return ERRORDIALO(e); });
-    std::weak_ptr<fw::TWindow> weak = frame ? frame->weak_from_this() : std::weak_ptr<fw::TWindow>();
-    g_callback = [prev, weak](const rt::ErrorInfo& e) {
-        if (auto w = weak.lock())
-            w->bEventHandler = rt::Value();
-        return prev(e);
-    };
+    g_frameWrapper = true;
+    g_frame = frame ? frame->weak_from_this() : std::weak_ptr<fw::TWindow>();
 }
 
 std::string ERRORMESSA(const rt::ErrorInfo& e)
@@ -706,7 +704,8 @@ void ResetErrorSys()
         std::set_terminate(g_prevTerminate);
     g_installed = false;
     g_prevTerminate = nullptr;
-    g_callback = nullptr;
+    g_frameWrapper = false;
+    g_frame.reset();
     g_logName.reset();
     g_userName.reset();
     g_loopRunning = false;

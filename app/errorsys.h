@@ -45,9 +45,8 @@ class TWindow;
 
 // ---- The handler ------------------------------------------------------------------------------
 
-// Installs the error handler: the error callback becomes ERRORDIALO, the window platform hands
-// every exception to it, and an exception that nothing catches reaches it through the terminate
-// handler. Called once before MAIN.
+// Installs the error handler: the window platform hands every exception to it, and an exception
+// that nothing catches reaches it through the terminate handler. Called once before MAIN.
 void ERRORSYS();
 
 // The error handler. Answers a number that replaces the failed operation's result (0 for a
@@ -55,14 +54,14 @@ void ERRORSYS();
 // it does not return (under a test's exit hook it answers nothing).
 rt::Value ERRORDIALO(const rt::ErrorInfo& error);
 
-// The error callback in force (ERRORDIALO, or the frame's wrapper of NEW_ERROR), with the answer
-// of ERRORDIALO.
+// The program's error callback: the frame's wrapper of NEW_ERROR once it is in force, then
+// ERRORDIALO, whose answer it gives. Every way into the handler goes through here.
 rt::Value ErrorHandler(const rt::ErrorInfo& error);
 inline rt::Value ErrorHandler(const rt::RtError& error) { return ErrorHandler(error.info()); }
 
 // The frame's wrapper: from now on the error callback first sets the frame window's event
-// handler hook to nothing and then passes the error to the callback installed before. Called once
-// right after the frame window exists.
+// handler hook to nothing and then passes the error on to ERRORDIALO. Called once right after the
+// frame window exists (a second call takes the new frame instead; the frame is not kept alive).
 void NEW_ERROR(fw::TWindow* frame);
 
 // The one-line error message: "Error BASE/1234  description: file".
