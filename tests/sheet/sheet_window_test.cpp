@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -99,8 +100,18 @@ TEST_F(SheetWindow, DeleteKeyReachesTheSheetBeforeTheGrid)
     QApplication::sendEvent(w, &seven);
     SysRefresh();
     ASSERT_TRUE(tab->lEdit);
-    tab->control()->endEdit(true);
-    EXPECT_EQ(tab->GetText(2, 2), "7.00");
+    auto* widget = dynamic_cast<grid::GridWidget*>(w);
+    ASSERT_NE(widget, nullptr);
+    QLineEdit* editor = widget->editor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), "7");
+    QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+    QApplication::sendEvent(editor, &five);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    SysRefresh();
+    EXPECT_FALSE(tab->lEdit);
+    EXPECT_EQ(tab->GetText(2, 2), "75.00");
     EXPECT_EQ(tab->GetCurRow(), 3);
 }
 
