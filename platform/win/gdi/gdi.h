@@ -262,7 +262,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
 DWORD GetBitmapDimension(HBITMAP bitmap);  // width low, height high (pixels)
 
 // ---- Regions -------------------------------------------------------------------------------------
-// Region coordinates are device units of the context they are used on (with MM_TEXT: pixels).
+// InvertRgn, FillRgn, FrameRgn and PaintRgn take the region in the logical units of the
+// context; SelectClipRgn in its device units (with MM_TEXT both are pixels).
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
