@@ -606,7 +606,7 @@ TEST_F(ErrorSys, UnwritableLogSkipsTheEntry)
 TEST_F(ErrorSys, EndExitsWithStatusOne)
 {
     std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's directory
     EXPECT_EXIT(
         {
             app::SetExitHook({});
