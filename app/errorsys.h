@@ -24,7 +24,8 @@
 // lists what the program itself marks: a routine that wants to appear in the report's call lines
 // and variable lists declares an app::ErrLevel at its top (with the parameters it wants shown);
 // the levels that an error leaves are recorded as it unwinds, innermost first, followed by the
-// marked levels still running at the handler. Local variables are not shown. The report's list of
+// marked levels still running at the handler (levels left by an error that the code caught
+// itself are dropped as soon as another level is entered). Local variables are not shown. The report's list of
 // tables stays empty (the program holds its tables as objects, not in numbered work areas), and
 // its list of classes names the classes of the window objects alive at the error.
 #pragma once
