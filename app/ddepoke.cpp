@@ -1,0 +1,177 @@
+// The poke items of the DDE server, carried out for the application object.
+#include "app/ddeserver.h"
+#include "app/tgrafik.h"
+#include "chart/tgraph.h"
+#include "platform/fw/buttonbar.h"
+#include "platform/fw/mdi.h"
+#include "platform/rt/files.h"
+#include "platform/rt/text.h"
+#include "platform/win/window.h"
+#include "sheet/import.h"
+#include "sheet/ttab.h"
+
+const char* const DDE_REGISTER_TEXT = "ZUP-HAUSHALT";
+
+namespace {
+
+const char* const kTempFile = "temp.txt";
+
+// A number and nothing else: blanks around it, an optional sign, digits with at most one point.
+bool isNumberText(const std::string& cData)
+{
+    std::string s = rt::AllTrim(cData);
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            digits = true;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+void sheetToFront(TGrafik& app, bool lMax)
+{
+    if (app.oTTab && app.oTTab->oMdiChild) {
+        app.oTTab->oMdiChild->SetFocus();
+        if (lMax)
+            app.oTTab->oMdiChild->Maximize();
+    }
+}
+
+void redrawBoth(TGrafik& app)
+{
+    if (app.oTTab && app.oTTab->oMdiChild)
+        app.oTTab->oMdiChild->Refresh();
+    if (app.oTGraph)
+        app.oTGraph->Refresh();
+}
+
+// SETDATA: the text replaces the document through "temp.txt" and the text import. Data that
+// the import would refuse (too many rows or columns) and a file that cannot be written are
+// refused before the document is touched.
+rt::Value setData(TGrafik& app, const std::string& cData)
+{
+    if (cData.empty())
+        return false;
+    if (!app.oTTab || !app.oTGraph)
+        return rt::Value();
+    rt::STRFILE(cData, kTempFile);
+    long nCols = 0, nRows = 0;
+    GETEXCELFO(kTempFile, nCols, nRows);
+    if (nCols < 0 || nRows < 0 || nCols > IMPORT_MAX_COLS || nRows > IMPORT_MAX_ROWS) {
+        rt::eraseFile(kTempFile);
+        return rt::Value();
+    }
+    app.Neu(rt::Value(true), false);
+    IMPORT_TXT(*app.oTTab, kTempFile, 1, 1);
+    rt::eraseFile(kTempFile);
+    app.oTTab->AftInit();
+    app.oTTab->GetLstRowCol();
+    app.oTGraph->SetAllMinMax();
+    app.oTGraph->lSummData = false;
+    redrawBoth(app);
+    return true;
+}
+
+}  // namespace
+
+rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetCode, TGrafik& oApp)
+{
+    std::string item = rt::Upper(cItem);
+    auto is = [&](const char* name) { return rt::exactEqual(item, name); };
+    HWND hSender = oApp.oDdeServer ? oApp.oDdeServer->hClientHandle : 0;
+
+    if (is("REGISTER")) {
+        bool lRight = rt::exactEqual(rt::Upper(cData), DDE_REGISTER_TEXT);
+        if (oApp.nPrgLink == 0) {
+            if (lRight) {
+                oApp.nPrgLink = 1;
+                nRetCode = 0;
+            } else {
+                nRetCode = 255;
+            }
+            if (oApp.nPrgLink != 0) {
+                oApp.hWndCLient = oApp.oDdeServer ? oApp.oDdeServer->hClientHandle : 0;
+                if (oApp.oBtn_Extern)
+                    oApp.oBtn_Extern->SetBitmap("btn_extern_enabled");
+            }
+        } else {
+            // Already registered: the link stays as it is; a wrong text is still refused.
+            nRetCode = lRight ? oApp.nPrgLink : 255;
+        }
+        if (lRight && oApp.oDdeServer && hSender)
+            oApp.oDdeServer->aRegistered.insert(hSender);
+        return true;
+    }
+
+    // Every other item only for a window that has registered.
+    if (!oApp.oDdeServer || !hSender || !oApp.oDdeServer->aRegistered.count(hSender))
+        return rt::Value();
+
+    if (is("WINDOW_VERTICAL")) {
+        sheetToFront(oApp, false);
+        if (oApp.oWnd)
+            oApp.oWnd->TileHorizontal();
+        return true;
+    }
+    if (is("WINDOW_HORIZONTAL")) {
+        sheetToFront(oApp, false);
+        if (oApp.oWnd)
+            oApp.oWnd->TileVertical();
+        return true;
+    }
+    if (is("TAB_MAXIMIZE")) {
+        sheetToFront(oApp, true);
+        return true;
+    }
+    if (is("GRAPH_MAXIMIZE")) {
+        if (oApp.oTGraph && oApp.oTGraph->oWnd) {
+            oApp.oTGraph->oWnd->SetFocus();
+            oApp.oTGraph->oWnd->Maximize();
+        }
+        return true;
+    }
+    if (is("ZAHLENFORMAT")) {
+        if (!oApp.oTTab)
+            return rt::Value();
+        oApp.oTTab->cZahlFormat = rt::AllTrim(cData);
+        oApp.oTTab->lGEAENDERT = true;
+        if (oApp.oWnd)
+            oApp.oWnd->Refresh();
+        return true;
+    }
+    if (is("XACHSE_SHOWMODE")) {
+        if (!oApp.oTGraph || !isNumberText(cData))
+            return rt::Value();
+        oApp.oTGraph->X_nShowMode = rt::ValNum(rt::AllTrim(cData));
+        oApp.oTGraph->Refresh();
+        return true;
+    }
+    if (is("SETDATA"))
+        return setData(oApp, cData);
+    if (is("CLRDATA")) {
+        oApp.Neu(rt::Value(true), false);
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<TDdeServer> NewAppDdeServer(TGrafik& oApp)
+{
+    TGrafik* app = &oApp;
+    rt::Value bPoke = rt::Value::callback([app](rt::Args& a) -> rt::Value {
+        int nRetCode = a.size() > 2 ? a[2].toInt() : 0;
+        rt::Value r = DDEPOKE(a.size() > 0 ? a[0].text() : std::string(), a.size() > 1 ? a[1].text() : std::string(),
+                              nRetCode, *app);
+        if (a.size() > 2)
+            a[2] = rt::Value(nRetCode);
+        return r;
+    });
+    return TDdeServer::New(oApp.oWnd, "zupgrafik", "zupgrafik", {}, {}, {}, bPoke, {});
+}
