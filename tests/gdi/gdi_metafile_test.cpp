@@ -143,6 +143,52 @@ TEST(GdiMetafile, FillsInversionsAndExtTextOut)
     EXPECT_EQ(l.records[6].text(), "ab");
 }
 
+TEST(GdiMetafile, MappingRecordsAndTheirPlayback)
+{
+    auto draw = [](HDC dc) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowOrg(dc, 100, 50);
+        SetWindowExt(dc, 200, 100);
+        SetViewportExt(dc, 100, 50);
+        SetViewportOrg(dc, 5, 6);
+        OffsetViewportOrg(dc, 10, 20);
+        HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+        RECT rc{100, 50, 140, 90};  // device (15, 26) - (35, 46)
+        FillRect(dc, &rc, b);
+        DeleteObject(b);
+    };
+    HDC m = CreateMetaFile(nullptr);
+    draw(m);
+    HMETAFILE mf = CloseMetaFile(m);
+    MetaListing l = ReadMetaRecords(mf);
+    ASSERT_GE(l.records.size(), 6u);
+    std::vector<std::string> all = names(l);
+    std::vector<std::string> first6(all.begin(), all.begin() + 6);
+    EXPECT_EQ(first6, (std::vector<std::string>{"META_SETMAPMODE", "META_SETWINDOWORG", "META_SETWINDOWEXT",
+                                                "META_SETVIEWPORTEXT", "META_SETVIEWPORTORG",
+                                                "META_OFFSETVIEWPORTORG"}));
+    EXPECT_EQ(params(l.records[1]), (std::vector<int>{50, 100}));
+    EXPECT_EQ(params(l.records[2]), (std::vector<int>{100, 200}));
+    EXPECT_EQ(params(l.records[3]), (std::vector<int>{50, 100}));
+    EXPECT_EQ(params(l.records[4]), (std::vector<int>{6, 5}));
+    EXPECT_EQ(params(l.records[5]), (std::vector<int>{20, 10}));
+    QImage direct(60, 60, QImage::Format_RGB32), played(60, 60, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    played.fill(Qt::white);
+    HDC d = CreateImageDC(&direct);
+    draw(d);
+    DeleteDC(d);
+    EXPECT_EQ(direct.pixel(15, 26) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(direct.pixel(34, 45) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(direct.pixel(35, 45) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(direct.pixel(14, 26) & 0xFFFFFF, 0xFFFFFFu);
+    HDC p = CreateImageDC(&played);
+    PlayMetaFile(p, mf);
+    DeleteDC(p);
+    EXPECT_TRUE(direct == played);
+    DeleteMetaFile(mf);
+}
+
 TEST(GdiMetafile, PlaybackDrawsWhatDirectDrawingDraws)
 {
     QImage direct(320, 240, QImage::Format_RGB32), played(320, 240, QImage::Format_RGB32);
