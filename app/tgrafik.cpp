@@ -1,5 +1,6 @@
 #include "app/tgrafik.h"
 
+#include "app/errorsys.h"
 #include "app/menufiles.h"
 #include "app/start.h"
 #include "chart/tgraph.h"
@@ -93,6 +94,9 @@ void TGrafik::Build()
                                .cIcon = "titel_icon",
                                .nClrFore = RGB(0, 0, 0),
                                .nClrBack = RGB(128, 128, 128)});
+
+    // 9. Errors from here on pass the frame's wrapper first.
+    NEW_ERROR(oWnd.get());
 
     // 10. The status bar.
     oWnd->oMsgBar = fw::TMsgBar::New(oWnd.get(), kMsgDefault, 25, RGB(192, 192, 192), true);
