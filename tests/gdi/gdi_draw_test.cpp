@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -591,6 +593,38 @@ TEST(GdiBitmaps, MemoryContextAndBitBlt)
     DeleteDC(mem);
     EXPECT_TRUE(DeleteObject(bm));
     DeleteObject(red);
+}
+
+TEST(GdiPrinting, PdfPrinterContextPagesAndOrientation)
+{
+    QTemporaryDir dir;
+    std::string pdf = dir.filePath("seite.pdf").toStdString();
+    DEVMODE dm;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    HDC dc = CreateDC(nullptr, "", pdf.c_str(), &dm);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
+    EXPECT_GT(w, h);
+    EXPECT_EQ(StartPage(dc), SP_ERROR);  // no job yet
+    DOCINFO di;
+    di.lpszDocName = "zupgraf";
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    EXPECT_EQ(StartDoc(dc, &di), SP_ERROR);  // one job at a time
+    EXPECT_EQ(ResetDC(dc, &dm), 0);          // not while it runs
+    EXPECT_GT(StartPage(dc), 0);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 640, 480);
+    SetViewportExt(dc, w, h);
+    Ellipse(dc, 0, 0, 640, 480);
+    TextOut(dc, 10, 10, "zupgraf");
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+    EXPECT_EQ(CreateDC(nullptr, "kein Drucker", nullptr, nullptr), 0);
 }
 
 TEST(GdiObjects, NothingLeaksFromTheseDrawings)

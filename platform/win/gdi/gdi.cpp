@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTransform>
 
@@ -774,6 +775,31 @@ HDC CreateCompatibleDC(HDC)
     o->dc->surface = acquireSurface(o->dc->image);
     retainState(o->dc->st, +1);
     return addObject(std::move(o));
+}
+
+HDC CreateDC(const char* driver, const char* device, const char* output, const DEVMODE* devmode)
+{
+    std::string dev = device ? device : "", out = output ? output : "";
+    if (dev == "DISPLAY" || (driver && std::string(driver) == "DISPLAY"))
+        return CreateIC("DISPLAY");
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QString file = QString::fromStdString(out);
+    if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+    } else {
+        QPrinterInfo info = dev.empty() ? QPrinterInfo::defaultPrinter()
+                                        : QPrinterInfo::printerInfo(QString::fromStdString(dev));
+        if (info.isNull())
+            return 0;
+        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (!printer->isValid())
+            return 0;
+    }
+    HDC hdc = CreatePrinterDC(printer.release(), true);
+    if (devmode)
+        ResetDC(hdc, devmode);
+    return hdc;
 }
 
 HDC CreateIC(const char*, const char*, const char*, const void*)

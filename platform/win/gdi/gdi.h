@@ -148,6 +148,11 @@ HDC CreateCompatibleDC(HDC hdc);
 // CreateIC("DISPLAY", ...) is the screen's; the other arguments are not used.
 HDC CreateIC(const char* driver, const char* device = nullptr, const char* output = nullptr,
              const void* devmode = nullptr);
+// A printer context for the named printer (device), the default printer when the name is
+// empty; output naming a ".pdf" file prints into that file without a printer. The device
+// mode's orientation is taken when given. 0 when there is no such printer. "DISPLAY" gives
+// an information context as CreateIC does.
+HDC CreateDC(const char* driver, const char* device, const char* output, const DEVMODE* devmode);
 // Frees a device context made by this layer (memory, information, image, printer).
 BOOL DeleteDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
