@@ -7,7 +7,7 @@
 
 namespace fw {
 
-TClipboard::TClipboard(UINT format, HWND wnd) : nFormat(format), hWnd(wnd) {}
+TClipboard::TClipboard(HWND wnd, UINT format) : nFormat(format), hWnd(wnd) {}
 
 TClipboard::~TClipboard() { End(); }
 

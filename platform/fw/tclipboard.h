@@ -1,6 +1,6 @@
 // The library's clipboard object: text in and out of the clipboard for one owner window.
 //
-//   auto oClip = std::make_shared<fw::TClipboard>(CF_TEXT, hWndFrame);
+//   auto oClip = std::make_shared<fw::TClipboard>(hWndFrame);
 //   if (oClip->Open()) { oClip->Empty(); oClip->SetText(cText); oClip->Close(); }
 //
 // The chart's bitmap and metafile copies open, empty and close the clipboard through the same
@@ -16,7 +16,8 @@ namespace fw {
 
 class TClipboard : public rt::Object {
 public:
-    explicit TClipboard(UINT nFormat = CF_TEXT, HWND hWnd = 0);
+    // The owner window first (0: none); the format is text unless given.
+    explicit TClipboard(HWND hWnd = 0, UINT nFormat = CF_TEXT);
     ~TClipboard() override;
     TClipboard(const TClipboard&) = delete;
     TClipboard& operator=(const TClipboard&) = delete;

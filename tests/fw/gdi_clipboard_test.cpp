@@ -10,7 +10,8 @@ namespace {
 
 TEST(GdiClipboardObject, TextInAndOut)
 {
-    fw::TClipboard oClip(CF_TEXT, 0);
+    fw::TClipboard oClip(0);
+    EXPECT_EQ(oClip.nFormat, UINT(CF_TEXT));
     ASSERT_TRUE(oClip.Open());
     EXPECT_TRUE(oClip.Empty());
     EXPECT_TRUE(oClip.SetText("1\t2\r\n3\t4\r\n"));
