@@ -124,7 +124,11 @@ void TGrafik::Build()
     // 16. Shown maximised; the sheet and the chart come with the initialisation.
     fw::ActivateArgs a;
     a.cShow = "MAXIMIZED";
-    a.bInit = rt::Value::block([this] { NEW_SUB(*this); });
+    a.bInit = rt::Value::block([this] {
+        NEW_SUB(*this);
+        // From here on the error dialog may offer to retry.
+        app::MessageLoopStarted();
+    });
     a.bValid = rt::Value::block([this]() -> bool {
         // Closing the frame in any way asks the save question first, unless "Programm
         // beenden" has just asked it.
@@ -144,6 +148,7 @@ void TGrafik::Build()
 
 void TGrafik::Finish()
 {
+    app::MessageLoopStarted(false);
     // 17. After the loop: the recent files back into the settings file.
     TIni ini(app::iniFileName());
     for (int n = 1; n <= 9; ++n) {
