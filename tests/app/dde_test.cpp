@@ -1,0 +1,623 @@
+// The DDE server "zupgrafik" with its poke items, and the DDE client, inside one process and
+// through the transport from a second process.
+#include "app/ddeclient.h"
+#include "app/ddeserver.h"
+#include "app/start.h"
+#include "app/tgrafik.h"
+#include "chart/tgraph.h"
+#include "platform/fw/buttonbar.h"
+#include "platform/fw/mdi.h"
+#include "platform/fw/modal.h"
+#include "platform/fw/twindow.h"
+#include "platform/win/atoms.h"
+#include "platform/win/dde_transport.h"
+#include "platform/win/globalmem.h"
+#include "platform/win/window.h"
+#include "sheet/ttab.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void pump(int turns = 5)
+{
+    for (int i = 0; i < turns; ++i)
+        SysRefresh();
+}
+
+// The application as the program builds it, its server as step 15 makes it, and a client
+// window of our own in the same process.
+class Dde : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("zup_dde_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "win");
+        oldCwd = fs::current_path();
+        fs::current_path(dir);  // "temp.txt" goes to the current directory
+        setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
+        setenv("ZUPGRAF_WINDIR", (dir / "win").c_str(), 1);
+        CEXEPATH = ZUP_BIN_DIR;
+        SetMessageLoop(false);
+        {
+            fw::ModalScript script;
+            script.answer("info").press(101);
+            app = std::make_unique<TGrafik>();
+            app->Build();
+            ASSERT_EQ(script.unused(), 0u);
+        }
+        if (app->oDdeServer)
+            app->oDdeServer->End();
+        app->oDdeServer = NewAppDdeServer(*app);
+        pump();
+        fw::WindowArgs a;
+        a.cCaption = "client";
+        clientWnd = fw::TWindow::New(a);
+        client = TDdeClient::New(clientWnd, "zupgrafik", "zupgrafik");
+    }
+    void TearDown() override
+    {
+        if (client)
+            client->End();
+        pump();
+        if (clientWnd)
+            clientWnd->Destroy();
+        client.reset();
+        if (app) {
+            if (app->oDdeServer)
+                app->oDdeServer->End();
+            app->Finish();
+        }
+        app.reset();
+        fs::current_path(oldCwd);
+        fs::remove_all(dir);
+    }
+
+    TTab& tab() { return *app->oTTab; }
+    TDdeServer& server() { return *app->oDdeServer; }
+    HWND frame() const { return app->oWnd->hWnd; }
+
+    void connectAndRegister()
+    {
+        ASSERT_TRUE(client->Activate(1));
+        ASSERT_TRUE(client->Poke("REGISTER", "ZUP-HAUSHALT", 2));
+        ASSERT_EQ(client->nAck, 0);
+        ASSERT_EQ(app->nPrgLink, 1);
+    }
+
+    // What a refused poke must leave alone.
+    struct Snapshot {
+        std::pair<int, int> last;
+        std::string cell22, cell12;
+        std::string title;
+        double showMode;
+        friend bool operator==(const Snapshot&, const Snapshot&) = default;
+    };
+    Snapshot snapshot()
+    {
+        return {tab().GetLstRowCol(), tab().GetText(2, 2), tab().GetText(1, 2), app->cTitle, app->oTGraph->X_nShowMode};
+    }
+
+    fs::path dir, oldCwd;
+    std::unique_ptr<TGrafik> app;
+    std::shared_ptr<fw::TWindow> clientWnd;
+    std::shared_ptr<TDdeClient> client;
+};
+
+}  // namespace
+
+TEST_F(Dde, AConversationRegistersReplacesAndClearsTheSheet)
+{
+    // The server posts its answer during the broadcast; the client's last pass takes it.
+    EXPECT_TRUE(client->Activate(0));
+    EXPECT_EQ(client->hWndServer, frame());
+    EXPECT_TRUE(server().lActive);
+    EXPECT_EQ(server().hClientHandle, clientWnd->hWnd);
+
+    EXPECT_EQ(app->oBtn_Extern->cBitmap, "btn_extern_disabled");
+    ASSERT_TRUE(client->Poke("REGISTER", "zup-haushalt", 2));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(client->nRetCode, 0);
+    EXPECT_EQ(app->nPrgLink, 1);
+    EXPECT_EQ(app->hWndCLient, clientWnd->hWnd);
+    EXPECT_EQ(app->oBtn_Extern->cBitmap, "btn_extern_enabled");
+
+    // Registered once is registered: the same text again answers 1.
+    ASSERT_TRUE(client->Poke("REGISTER", "ZUP-HAUSHALT", 2));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(client->nRetCode, 1);
+
+    fw::ModalScript script;
+    script.answer();  // the import's progress dialog
+    ASSERT_TRUE(client->Poke("SETDATA", "\tNord\tSued\r\nJan\t1\t2\r\nFeb\t3\t4.5\r\nMrz\t5\t6\r\n", 5));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(client->nRetCode, 0);
+    EXPECT_TRUE(script.faults().empty());
+    EXPECT_EQ(script.unused(), 0u);
+    EXPECT_EQ(tab().GetLstRowCol(), std::make_pair(4, 3));
+    EXPECT_EQ(tab().GetText(1, 2), "Nord");
+    EXPECT_EQ(tab().GetText(1, 3), "Sued");
+    EXPECT_EQ(tab().GetText(3, 1), "Feb");
+    EXPECT_EQ(std::stod(tab().GetText(3, 3)), 4.5);
+    EXPECT_EQ(app->cTitle, "leer");
+    EXPECT_FALSE(fs::exists(dir / "temp.txt"));
+
+    ASSERT_TRUE(client->Poke("CLRDATA", "", 2));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(tab().GetText(1, 2), "");
+    EXPECT_EQ(tab().GetText(3, 3), "");
+
+    // Execute and request are understood and answered negatively.
+    ASSERT_TRUE(client->Execute("[Open(\"x\")]", 2));
+    EXPECT_EQ(client->nAck, 2);
+    ASSERT_TRUE(client->Request("SETDATA", 2));
+    EXPECT_EQ(client->nAck, 2);
+    EXPECT_TRUE(client->cData.isNil());
+
+    // The conversation ends; the registration stays, and the old client is not heard again.
+    std::size_t blocks = win::GlobalBlockCount();
+    EXPECT_TRUE(client->End());
+    pump();
+    EXPECT_FALSE(server().lActive);
+    EXPECT_EQ(server().hClientHandle, 0);
+    EXPECT_EQ(app->nPrgLink, 1);
+    EXPECT_EQ(win::GlobalBlockCount(), blocks);
+}
+
+TEST_F(Dde, InitiateComparesServiceAndTopic)
+{
+    struct Case {
+        const char* service;
+        const char* topic;
+        bool connects;
+    } cases[] = {
+        {"ZupGrafik", "ZUPGRAFIK", true},
+        {"zupgrafik", "zupgrafik ", false},  // the topic compares exactly
+        {"zupgrafik", "", false},            // the wildcard matches nothing
+        {"", "zupgrafik", false},
+        {"andere", "zupgrafik", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.service) + "|" + c.topic);
+        fw::WindowArgs a;
+        auto w = fw::TWindow::New(a);
+        auto other = TDdeClient::New(w, c.service, c.topic);
+        EXPECT_EQ(other->Activate(0.3), c.connects);
+        EXPECT_EQ(other->hWndServer, c.connects ? frame() : HWND(0));
+        if (c.connects) {
+            EXPECT_EQ(server().hClientHandle, w->hWnd);
+        }
+        other->End();
+        pump();
+        w->Destroy();
+    }
+}
+
+TEST_F(Dde, RefusedPokesLeaveTheDocumentAsItWas)
+{
+    Snapshot before = snapshot();
+    ASSERT_TRUE(client->Activate(1));
+
+    // Nothing but "REGISTER" from a window that has not registered.
+    for (const char* item : {"SETDATA", "CLRDATA", "XACHSE_SHOWMODE", "ZAHLENFORMAT"}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(client->Poke(item, "1", 2));
+        EXPECT_EQ(client->nAck, 2);
+    }
+    ASSERT_TRUE(client->Poke("REGISTER", "ZUP-HAUSHALT-X", 2));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(client->nRetCode, 255);
+    EXPECT_EQ(app->nPrgLink, 0);
+    EXPECT_EQ(app->oBtn_Extern->cBitmap, "btn_extern_disabled");
+    EXPECT_TRUE(snapshot() == before);
+
+    ASSERT_TRUE(client->Poke("REGISTER", "ZUP-HAUSHALT", 2));
+    ASSERT_EQ(app->nPrgLink, 1);
+
+    std::string tooWide;
+    for (int c = 0; c < 33; ++c)
+        tooWide += (c ? "\t" : "") + std::to_string(c);
+    std::string tooLong;
+    for (int r = 0; r < 513; ++r)
+        tooLong += "x\t1\r\n";
+    struct Case {
+        std::string item;
+        std::string data;
+        int nAck;  // 1 busy, 2 refused
+    } cases[] = {
+        {"GIBTESNICHT", "x", 1},
+        {"SETDATA", "", 1},
+        {"SETDATA", tooWide + "\r\n", 2},
+        {"SETDATA", tooLong, 2},
+        {"XACHSE_SHOWMODE", "eins", 2},
+        {"XACHSE_SHOWMODE", "1x", 2},
+        {"XACHSE_SHOWMODE", "", 2},
+        // The 80-character read would make this "SETDATA" and blanks.
+        {"SETDATA" + std::string(72, ' ') + "ZZZ", "a\tb\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.substr(0, 20) + " / " + c.data.substr(0, 20));
+        ASSERT_TRUE(client->Poke(c.item, c.data, 2));
+        EXPECT_EQ(client->nAck, c.nAck);
+        EXPECT_EQ(client->nRetCode, 0);
+        EXPECT_TRUE(snapshot() == before);
+        EXPECT_FALSE(fs::exists(dir / "temp.txt"));
+    }
+
+    // A wrong text from a registered program is refused too; the link stays.
+    ASSERT_TRUE(client->Poke("REGISTER", "FALSCH", 2));
+    EXPECT_EQ(client->nRetCode, 255);
+    EXPECT_EQ(app->nPrgLink, 1);
+}
+
+TEST_F(Dde, LayoutAndModeItems)
+{
+    connectAndRegister();
+    ASSERT_TRUE(client->Poke("ZAHLENFORMAT", "  999.999  ", 2));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(tab().cZahlFormat, "999.999");
+    EXPECT_TRUE(tab().lGEAENDERT);
+
+    ASSERT_TRUE(client->Poke("xachse_showmode", " 1 ", 2));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(app->oTGraph->X_nShowMode, 1);
+
+    ASSERT_TRUE(client->Poke("TAB_MAXIMIZE ", "", 2));  // trailing blanks of the item do not count
+    EXPECT_EQ(client->nAck, 0);
+    pump();
+    EXPECT_TRUE(tab().oMdiChild->IsZoomed());
+
+    for (const char* item : {"GRAPH_MAXIMIZE", "WINDOW_VERTICAL", "WINDOW_HORIZONTAL"}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(client->Poke(item, "", 2));
+        EXPECT_EQ(client->nAck, 0);
+    }
+    pump();
+    RECT sheet = tab().oMdiChild->GetRect(), chart = app->oTGraph->oWnd->GetRect();
+    EXPECT_EQ(sheet.top, chart.top);  // "WINDOW_HORIZONTAL": side by side
+    EXPECT_NE(sheet.left, chart.left);
+}
+
+// The server's side of the rules, with messages posted by hand.
+TEST_F(Dde, PokeBlocksAndStrangers)
+{
+    std::vector<std::pair<HWND, LPARAM>> acks;
+    fw::WindowArgs a;
+    auto raw = fw::TWindow::New(a);
+    raw->bDDE_ACK = rt::Value::callback([&](rt::Args& args) -> rt::Value {
+        acks.push_back({HWND(args[0].toInt()), LPARAM(int64_t(args[1].num()))});
+        return rt::Value(0);
+    });
+    auto poke = [&](const std::string& item, const std::string& text, bool release) {
+        HGLOBAL h = CRDDEPOKE(text);
+        if (release) {
+            auto* p = static_cast<uint8_t*>(GlobalLock(h));
+            p[1] |= 0x20;
+            GlobalUnlock(h);
+        }
+        PostMessage(frame(), WM_DDE_POKE, raw->hWnd, MAKELONG(h, GlobalAddAtom(item)));
+        pump();
+        return h;
+    };
+
+    // Before any initiate: no answer at all.
+    poke("REGISTER", "ZUP-HAUSHALT", false);
+    EXPECT_TRUE(acks.empty());
+    EXPECT_EQ(app->nPrgLink, 0);
+
+    ATOM svc = GlobalAddAtom("zupgrafik"), top = GlobalAddAtom("zupgrafik");
+    SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, raw->hWnd, MAKELONG(svc, top));
+    pump();
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(acks[0].first, frame());
+    EXPECT_EQ(acks[0].second, MAKELONG(svc, top));  // the client's own atoms come back
+    acks.clear();
+
+    // From a window other than the client: no answer.
+    PostMessage(frame(), WM_DDE_POKE, clientWnd->hWnd, MAKELONG(CRDDEPOKE("x"), GlobalAddAtom("CLRDATA")));
+    pump();
+    EXPECT_TRUE(acks.empty());
+
+    // With the release bit: freed after a positive answer, left to the client after a busy one.
+    HGLOBAL h1 = poke("REGISTER", "ZUP-HAUSHALT", true);
+    ASSERT_EQ(acks.size(), 1u);
+    DdeAckStatus s;
+    GETDDEACK(LOWORD(DWORD(acks[0].second)), s);
+    EXPECT_TRUE(s.lAck);
+    EXPECT_FALSE(s.lBusy);
+    EXPECT_EQ(s.nRetCode, 0);
+    EXPECT_EQ(GlobalGetAtomName(HIWORD(DWORD(acks[0].second))), "REGISTER");
+    EXPECT_EQ(GlobalFlags(h1), 0x8000u);
+
+    HGLOBAL h2 = poke("UNBEKANNT", "x", true);
+    ASSERT_EQ(acks.size(), 2u);
+    GETDDEACK(LOWORD(DWORD(acks[1].second)), s);
+    EXPECT_FALSE(s.lAck);
+    EXPECT_TRUE(s.lBusy);
+    EXPECT_NE(GlobalFlags(h2), 0x8000u);
+    GlobalFree(h2);
+
+    // Execute hands the command block back; the status has no bits.
+    HGLOBAL cmd = GlobalAlloc(DDE_BLOCK_FLAGS, 4);
+    PostMessage(frame(), WM_DDE_EXECUTE, raw->hWnd, MAKELONG(0, cmd));
+    pump();
+    ASSERT_EQ(acks.size(), 3u);
+    EXPECT_EQ(HIWORD(DWORD(acks[2].second)), cmd);
+    GETDDEACK(LOWORD(DWORD(acks[2].second)), s);
+    EXPECT_FALSE(s.lAck || s.lBusy);
+    EXPECT_EQ(s.nRetCode, 0);
+
+    // Terminate is answered once; a poke after it gets no answer.
+    int terms = 0;
+    raw->bDDE_TERM = rt::Value::callback([&](rt::Args&) -> rt::Value {
+        ++terms;
+        return rt::Value(0);
+    });
+    PostMessage(frame(), WM_DDE_TERMINATE, raw->hWnd, 0);
+    pump();
+    EXPECT_EQ(terms, 1);
+    acks.clear();
+    poke("CLRDATA", "x", false);
+    EXPECT_TRUE(acks.empty());
+    raw->Destroy();
+}
+
+TEST(DdeBlocks, LayoutsOfDataPokeAndStatusBlocks)
+{
+    HGLOBAL d = CRDDEDATA("Ab");
+    ASSERT_NE(d, 0);
+    std::vector<uint8_t> bytes = win::GlobalBytes(d);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x30, 0x01, 0x00, 'A', 'b', 0, 0}));
+    EXPECT_EQ(GETDDEDATA(d).text(), "Ab");
+    EXPECT_EQ(GlobalFlags(d), 0x8000u);  // the release bit: read and freed
+
+    HGLOBAL p = CRDDEPOKE("Äx");  // Windows-1252 on the wire
+    EXPECT_EQ(win::GlobalBytes(p), (std::vector<uint8_t>{0, 0, 1, 0, 0xC4, 'x', 0, 0}));
+    bool release = true;
+    EXPECT_EQ(GETDDEPOKE(p, &release).text(), "Äx");
+    EXPECT_FALSE(release);
+    GlobalFree(p);
+
+    EXPECT_EQ(CRDDEDATA(""), 0);
+    EXPECT_EQ(CRDDEPOKE(""), 0);
+    EXPECT_TRUE(GETDDEDATA(0).isNil());
+    EXPECT_TRUE(GETDDEPOKE(0).isNil());
+
+    HGLOBAL a = CRDDEACK(300, true, false);
+    EXPECT_EQ(win::GlobalBytes(a), (std::vector<uint8_t>{44, 0x40, 0}));
+    DdeAckStatus s;
+    GETDDEACK(a, s);
+    EXPECT_EQ(s.nRetCode, 44);
+    EXPECT_TRUE(s.lBusy);
+    EXPECT_FALSE(s.lAck);
+    GlobalFree(a);
+    GETDDEACK(a, s);  // gone: reads as {-1, busy, acknowledged}
+    EXPECT_EQ(s.nRetCode, -1);
+    EXPECT_TRUE(s.lBusy && s.lAck);
+
+    EXPECT_TRUE(GLOBALGETA(0).empty());
+    ATOM at = GLOBALADDA(std::string(100, 'q'));
+    EXPECT_EQ(GLOBALGETA(at).size(), 79u);
+    EXPECT_FALSE(GLOBALDELA(at));
+    EXPECT_TRUE(GLOBALDELA(at));
+    EXPECT_TRUE(GLOBALFREE(a));
+}
+
+TEST_F(Dde, ClientWithoutServer)
+{
+    fw::WindowArgs a;
+    auto w = fw::TWindow::New(a);
+    auto lonely = TDdeClient::New(w, "niemand", "nichts");
+    EXPECT_FALSE(lonely->Activate(0.2));
+    EXPECT_EQ(lonely->nAck, 3);
+    EXPECT_FALSE(lonely->Poke("X", "y"));
+    EXPECT_FALSE(lonely->Execute("x"));
+    EXPECT_FALSE(lonely->End());
+    w->Destroy();
+
+    // A server that never answers: the default time-out of Execute runs out.
+    connectAndRegister();
+    server().End();
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client->Execute("x"));
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(client->nAck, 3);
+    EXPECT_GT(secs, 1.2);
+    EXPECT_LT(secs, 4.0);
+}
+
+// ---- A client in another process, speaking the wire format ------------------------------------
+
+namespace {
+
+using namespace win::dde;
+
+WireWord atomW(const std::string& n)
+{
+    WireWord w;
+    w.tag = kWordAtom;
+    w.name = n;
+    return w;
+}
+
+WireWord blockW(uint16_t handle, const std::vector<uint8_t>& bytes)
+{
+    WireWord w;
+    w.tag = kWordBlock;
+    w.value = handle;
+    w.flags = 0x2000;
+    w.bytes = bytes;
+    return w;
+}
+
+std::vector<uint8_t> pokeBytes(const std::string& text)
+{
+    std::vector<uint8_t> b(text.size() + 6, 0);
+    b[2] = CF_TEXT;
+    std::memcpy(b.data() + 4, text.data(), text.size());
+    return b;
+}
+
+// The child's side: only system calls on buffers made before the fork.
+struct ChildScript {
+    std::vector<std::vector<uint8_t>> frames;  // sent in order; frame i waits for answer i
+    std::vector<uint16_t> expectMsg;           // 0: no answer awaited
+};
+
+bool readFrame(int fd, uint8_t* buf, std::size_t cap, std::size_t& len)
+{
+    std::size_t got = 0, need = 4;
+    while (got < need) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            return false;
+        ssize_t n = ::read(fd, buf + got, need - got);
+        if (n <= 0)
+            return false;
+        got += std::size_t(n);
+        if (got == 4 && need == 4) {
+            std::size_t l = buf[0] | (buf[1] << 8) | (buf[2] << 16) | (std::size_t(buf[3]) << 24);
+            if (l + 4 > cap)
+                return false;
+            need = 4 + l;
+        }
+    }
+    len = need;
+    return true;
+}
+
+[[noreturn]] void runChild(const std::string& path, ChildScript& s)
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        ::_exit(100);
+    static uint8_t buf[1 << 16];
+    uint16_t server = 0;
+    for (std::size_t i = 0; i < s.frames.size(); ++i) {
+        auto& f = s.frames[i];
+        if (f.size() >= 10 && f[4] == kWireVersion && f[8] == 0 && f[9] == 0) {
+            f[8] = uint8_t(server & 0xFF);  // the server window, learnt from the initiate answer
+            f[9] = uint8_t(server >> 8);
+        }
+        if (::write(fd, f.data(), f.size()) != ssize_t(f.size()))
+            ::_exit(101);
+        if (!s.expectMsg[i])
+            continue;
+        std::size_t len = 0;
+        if (!readFrame(fd, buf, sizeof buf, len))
+            ::_exit(int(10 + i));
+        uint16_t msg = uint16_t(buf[6] | (buf[7] << 8));
+        if (msg != s.expectMsg[i])
+            ::_exit(int(30 + i));
+        uint16_t from = uint16_t(buf[10] | (buf[11] << 8));
+        if (msg == WM_DDE_ACK && !server)
+            server = from;
+        if (msg == WM_DDE_ACK && buf[12] == kWordBlock) {
+            // status block: handle, flags, size 3, then return code and bits
+            if (buf[21] != 0 || !(buf[22] & 0x80))
+                ::_exit(int(50 + i));
+        }
+    }
+    ::close(fd);
+    ::_exit(0);
+}
+
+}  // namespace
+
+TEST_F(Dde, AnotherProcessConnectsRegistersAndPokes)
+{
+    fs::path rt = fs::path("/tmp") / ("zdde" + std::to_string(::getpid()));
+    fs::remove_all(rt);
+    fs::create_directory(rt);
+    fs::permissions(rt, fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_TRUE(StartTransport("srv", rt.string()));
+    std::string path = TransportSocketPath();
+
+    const uint16_t me = 0x0777;
+    auto msg = [&](uint16_t m, uint16_t to, WireWord lo, WireWord hi) {
+        WireMessage w;
+        w.msg = m;
+        w.to = to;
+        w.from = me;
+        w.lo = std::move(lo);
+        w.hi = std::move(hi);
+        return EncodeFrame(w);
+    };
+    WireWord zero;
+    ChildScript s;
+    // Noise first: a frame that does not parse is dropped.
+    s.frames.push_back({3, 0, 0, 0, 9, 9, 9});
+    s.expectMsg.push_back(0);
+    s.frames.push_back(msg(WM_DDE_INITIATE, HWND_BROADCAST, atomW("ZUPGRAFIK"), atomW("zupgrafik")));
+    s.expectMsg.push_back(WM_DDE_ACK);
+    s.frames.push_back(msg(WM_DDE_POKE, 0, blockW(0x0301, pokeBytes("ZUP-HAUSHALT")), atomW("REGISTER")));
+    s.expectMsg.push_back(WM_DDE_ACK);
+    s.frames.push_back(msg(WM_DDE_POKE, 0, blockW(0x0302, pokeBytes("\tA\tB\r\nx\t1\t2\r\ny\t3\t4\r\n")),
+                           atomW("SETDATA")));
+    s.expectMsg.push_back(WM_DDE_ACK);
+    s.frames.push_back(msg(WM_DDE_TERMINATE, 0, zero, zero));
+    s.expectMsg.push_back(WM_DDE_TERMINATE);
+
+    fw::ModalScript script;
+    script.answer();  // the import's progress dialog
+    std::size_t atomsBefore = win::GlobalAtomCount();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        runChild(path, s);
+
+    int status = -1;
+    auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+        SysRefresh();
+        pid_t r = ::waitpid(child, &status, WNOHANG);
+        if (r == child)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (::waitpid(child, nullptr, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    pump();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(DroppedFrames(), 1);
+    EXPECT_TRUE(script.faults().empty());
+
+    EXPECT_EQ(app->nPrgLink, 1);
+    // The peer's window was a proxy; it went with the connection when the peer ended.
+    EXPECT_NE(app->hWndCLient, 0);
+    EXPECT_NE(app->hWndCLient, clientWnd->hWnd);
+    EXPECT_FALSE(IsWindow(app->hWndCLient));
+    EXPECT_EQ(ConnectionCount(), 0);
+    EXPECT_EQ(tab().GetLstRowCol(), std::make_pair(3, 3));
+    EXPECT_EQ(tab().GetText(1, 3), "B");
+    EXPECT_EQ(tab().GetText(3, 1), "y");
+    EXPECT_FALSE(server().lActive);
+
+    StopTransport();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_LE(win::GlobalAtomCount(), atomsBefore);
+    fs::remove_all(rt);
+}
