@@ -1,0 +1,380 @@
+// The DDE transport: its frame codec, its private directory, and a peer that speaks the wire
+// format over a real socket (a plain socket of the test, so every byte is seen).
+#include "platform/win/atoms.h"
+#include "platform/win/dde_transport.h"
+#include "platform/win/globalmem.h"
+#include "platform/win/window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace win::dde;
+
+namespace {
+
+WireWord raw(uint16_t v)
+{
+    WireWord w;
+    w.value = v;
+    return w;
+}
+WireWord atom(const std::string& n)
+{
+    WireWord w;
+    w.tag = kWordAtom;
+    w.name = n;
+    return w;
+}
+WireWord block(uint16_t h, std::vector<uint8_t> bytes)
+{
+    WireWord w;
+    w.tag = kWordBlock;
+    w.value = h;
+    w.flags = 0x2000;
+    w.bytes = std::move(bytes);
+    return w;
+}
+WireWord ref(uint16_t h)
+{
+    WireWord w;
+    w.tag = kWordBlockRef;
+    w.value = h;
+    return w;
+}
+WireMessage message(uint16_t msg, uint16_t to, uint16_t from, WireWord lo, WireWord hi)
+{
+    WireMessage m;
+    m.msg = msg;
+    m.to = to;
+    m.from = from;
+    m.lo = std::move(lo);
+    m.hi = std::move(hi);
+    return m;
+}
+
+}  // namespace
+
+TEST(DdeWire, MessagesSurviveTheCodec)
+{
+    WireMessage m = message(WM_DDE_POKE, 0x0123, 0x0456, block(0x0201, {1, 2, 3, 0}), atom("SETDATA"));
+    m.freeHandle = 0;
+    std::vector<uint8_t> frame = EncodeFrame(m);
+    ASSERT_GE(frame.size(), 4u);
+    uint32_t len = frame[0] | (frame[1] << 8) | (frame[2] << 16) | (uint32_t(frame[3]) << 24);
+    EXPECT_EQ(len, frame.size() - 4);
+    WireMessage back;
+    ASSERT_TRUE(DecodeMessage(frame.data() + 4, len, back));
+    EXPECT_EQ(back.msg, m.msg);
+    EXPECT_EQ(back.to, m.to);
+    EXPECT_EQ(back.from, m.from);
+    EXPECT_EQ(back.lo.tag, kWordBlock);
+    EXPECT_EQ(back.lo.value, 0x0201);
+    EXPECT_EQ(back.lo.bytes, m.lo.bytes);
+    EXPECT_EQ(back.hi.name, "SETDATA");
+
+    // Every shortened payload, a trailing byte, a wrong version and an unknown tag are refused.
+    std::vector<uint8_t> payload = EncodeMessage(m);
+    for (std::size_t n = 0; n < payload.size(); ++n)
+        EXPECT_FALSE(DecodeMessage(payload.data(), n, back)) << n;
+    std::vector<uint8_t> longer = payload;
+    longer.push_back(0);
+    EXPECT_FALSE(DecodeMessage(longer.data(), longer.size(), back));
+    std::vector<uint8_t> version = payload;
+    version[0] = 2;
+    EXPECT_FALSE(DecodeMessage(version.data(), version.size(), back));
+    std::vector<uint8_t> tag = payload;
+    tag[8] = 7;  // the low word's tag
+    EXPECT_FALSE(DecodeMessage(tag.data(), tag.size(), back));
+    std::vector<uint8_t> nul = EncodeMessage(message(WM_DDE_REQUEST, 1, 2, raw(1), atom(std::string("A\0B", 3))));
+    EXPECT_FALSE(DecodeMessage(nul.data(), nul.size(), back));
+}
+
+TEST(DdeWire, EachMessageCarriesOnlyItsOwnLayout)
+{
+    struct Case {
+        WireMessage m;
+        bool ok;
+    } cases[] = {
+        {message(WM_DDE_INITIATE, 0xFFFF, 1, atom("a"), atom("b")), true},
+        {message(WM_DDE_INITIATE, 0x0300, 1, atom("a"), atom("b")), false},  // only as a broadcast
+        {message(WM_DDE_INITIATE, 0xFFFF, 1, raw(0xC001), atom("b")), false},
+        {message(WM_DDE_ACK, 5, 1, atom("a"), atom("b")), true},
+        {message(WM_DDE_ACK, 5, 1, block(9, {0, 0x80, 0}), atom("ITEM")), true},
+        {message(WM_DDE_ACK, 5, 1, block(9, {0, 0, 0}), ref(0x0200)), true},
+        {message(WM_DDE_ACK, 5, 1, raw(0), atom("ITEM")), true},
+        {message(WM_DDE_ACK, 5, 1, raw(0x0207), atom("ITEM")), false},  // a handle must come as a block
+        {message(WM_DDE_POKE, 5, 1, block(9, {0, 0, 1, 0, 0}), atom("X")), true},
+        {message(WM_DDE_POKE, 5, 1, block(9, {0, 0, 1, 0, 0}), raw(3)), false},
+        {message(WM_DDE_POKE, 5, 1, ref(9), atom("X")), false},
+        {message(WM_DDE_EXECUTE, 5, 1, raw(0), block(9, {0})), true},
+        {message(WM_DDE_EXECUTE, 5, 1, raw(0), atom("X")), false},
+        {message(WM_DDE_REQUEST, 5, 1, raw(1), atom("X")), true},
+        {message(WM_DDE_DATA, 5, 1, block(9, {0, 0x30, 1, 0, 0}), atom("X")), true},
+        {message(WM_DDE_TERMINATE, 5, 1, raw(0), raw(0)), true},
+        {message(WM_DDE_ADVISE, 5, 1, block(9, {0}), atom("X")), false},
+        {message(WM_PAINT, 5, 1, raw(0), raw(0)), false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(LayoutAllowed(c.m), c.ok) << c.m.msg << " " << int(c.m.lo.tag) << " " << int(c.m.hi.tag);
+    WireMessage freeing = message(WM_DDE_POKE, 5, 1, block(9, {0, 0, 1, 0, 0}), atom("X"));
+    freeing.freeHandle = 0x0201;  // only an acknowledgement may hand a block back
+    EXPECT_FALSE(LayoutAllowed(freeing));
+}
+
+namespace {
+
+void pumpFor(int ms, const std::function<bool()>& done = {})
+{
+    auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(ms)) {
+        SysRefresh();
+        if (done && done())
+            return;
+        ::usleep(1000);
+    }
+}
+
+// A socket peer of the test: frames in and out, every wait bounded.
+struct Peer {
+    int fd = -1;
+    std::vector<uint8_t> in;
+
+    bool connectTo(const std::string& path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    void sendBytes(const std::vector<uint8_t>& b) { ASSERT_EQ(::send(fd, b.data(), b.size(), 0), ssize_t(b.size())); }
+    void send(const WireMessage& m) { sendBytes(EncodeFrame(m)); }
+    // The next frame, pumping the window layer meanwhile; false after ms without one.
+    bool next(WireMessage& out, int ms = 2000)
+    {
+        bool got = false;
+        pumpFor(ms, [&] {
+            uint8_t buf[4096];
+            ssize_t n;
+            while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+                in.insert(in.end(), buf, buf + n);
+            if (in.size() < 4)
+                return false;
+            uint32_t len = in[0] | (in[1] << 8) | (in[2] << 16) | (uint32_t(in[3]) << 24);
+            if (in.size() < 4 + len)
+                return false;
+            got = DecodeMessage(in.data() + 4, len, out);
+            in.erase(in.begin(), in.begin() + 4 + len);
+            return true;
+        });
+        return got;
+    }
+    bool closedByOtherSide(int ms = 1000)
+    {
+        bool closed = false;
+        pumpFor(ms, [&] {
+            uint8_t b;
+            ssize_t n = ::recv(fd, &b, 1, 0);
+            closed = n == 0;
+            return closed;
+        });
+        return closed;
+    }
+    ~Peer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+class Transport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path("/tmp") / ("zddt" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        ASSERT_TRUE(StartTransport("me", dir.string()));
+        // A server window of this process: it answers initiates, pokes and executes.
+        server = CreateMessageWindow([this](HWND self, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+            seen.push_back(msg);
+            if (msg == WM_DDE_INITIATE && GlobalGetAtomName(LOWORD(DWORD(l))) == "svc")
+                PostMessage(w, WM_DDE_ACK, self, l);
+            if (msg == WM_DDE_POKE || msg == WM_DDE_EXECUTE) {
+                HGLOBAL data = msg == WM_DDE_POKE ? LOWORD(DWORD(l)) : HIWORD(DWORD(l));
+                auto bytes = win::GlobalBytes(data);
+                received.assign(bytes.begin(), bytes.end());
+                HGLOBAL st = GlobalAlloc(0x2042, 3);
+                static_cast<uint8_t*>(GlobalLock(st))[1] = 0x80;
+                GlobalUnlock(st);
+                PostMessage(w, WM_DDE_ACK, self, MAKELONG(st, HIWORD(DWORD(l))));
+            }
+            return 0;
+        });
+        ASSERT_TRUE(peer.connectTo(TransportSocketPath()));
+    }
+    void TearDown() override
+    {
+        DestroyWindow(server);
+        StopTransport();
+        fs::remove_all(dir);
+    }
+
+    fs::path dir;
+    HWND server = 0;
+    std::vector<UINT> seen;
+    std::string received;
+    Peer peer;
+};
+
+}  // namespace
+
+TEST(TransportDirectory, OnlyAPrivateDirectoryOfOurs)
+{
+    fs::path d = fs::path("/tmp") / ("zddp" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directory(d);
+    fs::permissions(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+                    fs::perm_options::replace);
+    EXPECT_FALSE(StartTransport("x", d.string()));
+    EXPECT_FALSE(TransportRunning());
+    fs::remove_all(d);
+
+    // A missing one is made, closed to others; the socket goes with the transport.
+    ASSERT_TRUE(StartTransport("x", d.string()));
+    struct stat st{};
+    ASSERT_EQ(::stat(d.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::exists(d / "x.sock"));
+    EXPECT_FALSE(StartTransport("y", d.string()) && fs::exists(d / "y.sock"));  // one per process
+    StopTransport();
+    EXPECT_FALSE(fs::exists(d / "x.sock"));
+    EXPECT_FALSE(StartTransport("../x", d.string()));
+    fs::remove_all(d);
+}
+
+TEST_F(Transport, APeerConnectsPokesAndExecutes)
+{
+    std::size_t blocks = win::GlobalBlockCount();
+    peer.send(message(WM_DDE_INITIATE, 0xFFFF, 0x0999, atom("svc"), atom("top")));
+    WireMessage r;
+    ASSERT_TRUE(peer.next(r));
+    EXPECT_EQ(r.msg, WM_DDE_ACK);
+    EXPECT_EQ(r.to, 0x0999);
+    EXPECT_EQ(r.from, server);
+    EXPECT_EQ(r.lo.name, "svc");
+    EXPECT_EQ(r.hi.name, "top");
+
+    std::vector<uint8_t> poke{0, 0, 1, 0, 'h', 'i', 0, 0};
+    peer.send(message(WM_DDE_POKE, server, 0x0999, block(0x0444, poke), atom("ITEM")));
+    ASSERT_TRUE(peer.next(r));
+    EXPECT_EQ(r.msg, WM_DDE_ACK);
+    EXPECT_EQ(received, std::string(poke.begin(), poke.end()));
+    ASSERT_EQ(r.lo.tag, kWordBlock);
+    EXPECT_EQ(r.lo.bytes, (std::vector<uint8_t>{0, 0x80, 0}));
+    EXPECT_EQ(r.hi.name, "ITEM");
+    EXPECT_EQ(r.freeHandle, 0);  // no release bit: the poke block stays the peer's
+    EXPECT_EQ(win::GlobalBlockCount(), blocks);  // our copy and the status block are gone
+
+    // The release bit and a positive answer: the peer is told to free its block.
+    poke[1] = 0x20;
+    peer.send(message(WM_DDE_POKE, server, 0x0999, block(0x0445, poke), atom("ITEM")));
+    ASSERT_TRUE(peer.next(r));
+    EXPECT_EQ(r.freeHandle, 0x0445);
+
+    // An execute's command block comes back as the peer's own handle.
+    peer.send(message(WM_DDE_EXECUTE, server, 0x0999, raw(0), block(0x0555, {'x', 0})));
+    ASSERT_TRUE(peer.next(r));
+    EXPECT_EQ(r.msg, WM_DDE_ACK);
+    ASSERT_EQ(r.hi.tag, kWordBlockRef);
+    EXPECT_EQ(r.hi.value, 0x0555);
+    EXPECT_EQ(win::GlobalBlockCount(), blocks + 1);  // the copy that the server took over
+    EXPECT_EQ(DroppedFrames(), 0);
+}
+
+TEST_F(Transport, FramesOutsideTheRulesAreDropped)
+{
+    HWND bystander = CreateMessageWindow([this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        seen.push_back(msg + 10000);
+        return 0;
+    });
+    // To a window that has had nothing to do with this peer.
+    peer.send(message(WM_DDE_POKE, bystander, 0x0999, block(1, {0, 0, 1, 0, 0}), atom("X")));
+    // A block handle of ours that we never sent, and a release of one.
+    peer.send(message(WM_DDE_INITIATE, 0xFFFF, 0x0999, atom("svc"), atom("top")));
+    WireMessage r;
+    ASSERT_TRUE(peer.next(r));
+    HGLOBAL mine = GlobalAlloc(0x2042, 4);
+    peer.send(message(WM_DDE_ACK, server, 0x0999, raw(0), ref(mine)));
+    WireMessage freeing = message(WM_DDE_ACK, server, 0x0999, raw(0), atom("X"));
+    freeing.freeHandle = mine;
+    peer.send(freeing);
+    // A payload that does not parse.
+    peer.sendBytes({2, 0, 0, 0, 1, 1});
+    pumpFor(200);
+    EXPECT_EQ(DroppedFrames(), 4);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_DDE_POKE + 10000), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), UINT(WM_DDE_ACK)), 0);
+    EXPECT_NE(GlobalFlags(mine), 0x8000u);  // still ours
+    EXPECT_EQ(ConnectionCount(), 1);
+
+    // A length beyond the limit ends the connection.
+    uint32_t big = uint32_t(kMaxFrame + 1);
+    peer.sendBytes({uint8_t(big), uint8_t(big >> 8), uint8_t(big >> 16), uint8_t(big >> 24)});
+    EXPECT_TRUE(peer.closedByOtherSide());
+    EXPECT_EQ(ConnectionCount(), 0);
+    GlobalFree(mine);
+    DestroyWindow(bystander);
+}
+
+TEST_F(Transport, ABroadcastReachesOtherProcessesAndProxiesAnswer)
+{
+    // A second "process": a listening socket in the same directory.
+    std::string other = (dir / "other.sock").string();
+    int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, other.c_str(), other.size() + 1);
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(lfd, 4), 0);
+
+    HWND client = CreateMessageWindow([this](HWND, UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        if (msg == WM_DDE_ACK)
+            received = GlobalGetAtomName(LOWORD(DWORD(l))) + "|" + GlobalGetAtomName(HIWORD(DWORD(l)));
+        return 0;
+    });
+    ATOM s = GlobalAddAtom("remote"), t = GlobalAddAtom("topic");
+    SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, client, MAKELONG(s, t));
+
+    Peer remote;
+    remote.fd = ::accept4(lfd, nullptr, nullptr, SOCK_NONBLOCK);
+    ASSERT_GE(remote.fd, 0);
+    WireMessage r;
+    ASSERT_TRUE(remote.next(r));
+    EXPECT_EQ(r.msg, WM_DDE_INITIATE);
+    EXPECT_EQ(r.to, 0xFFFF);
+    EXPECT_EQ(r.from, client);
+    EXPECT_EQ(r.lo.name, "remote");
+    EXPECT_EQ(r.hi.name, "topic");
+
+    // The remote server answers; the client sees it from a proxy.
+    remote.send(message(WM_DDE_ACK, client, 0x0AAA, atom("remote"), atom("topic")));
+    pumpFor(1000, [&] { return !received.empty(); });
+    EXPECT_EQ(received, "remote|topic");
+
+    GlobalDeleteAtom(s);
+    GlobalDeleteAtom(t);
+    DestroyWindow(client);
+    ::close(lfd);
+}
