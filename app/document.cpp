@@ -10,6 +10,7 @@
 #include "app/menufiles.h"
 #include "app/tgrafik.h"
 #include "app/tvar.h"
+#include "chart/draw.h"
 #include "chart/outputs.h"
 #include "chart/records.h"
 #include "chart/tgraph.h"
@@ -32,27 +33,6 @@ const char* const kTag = "zup-gr1.11";
 const char* const kFilterLoad = "zup-Grafik   (*.zgr) |*.zgr|Text   (*.txt) |*.txt|Ascii   (*.asc) |*.asc|DBase III   (*.dbf) |*.dbf|";
 const char* const kFilterSave = "zup-Grafik   (*.zgr) |*.zgr|";
 const char* const kFilterExport = "Windows Metafile   (*.wmf) |*.wmf|";
-
-// The hourglass with the mouse captured by the frame, undone on every way out.
-class HourGlass {
-public:
-    explicit HourGlass(HWND frame)
-    {
-        if (frame)
-            SetCapture(frame);
-        old_ = SetCursor(LoadCursor(0, IDC_WAIT));
-    }
-    ~HourGlass()
-    {
-        SetCursor(old_);
-        ReleaseCapture();
-    }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-
-private:
-    HCURSOR old_ = 0;
-};
 
 std::string chooseFile(const char* filter, const char* title)
 {
@@ -326,7 +306,7 @@ bool TGrafik::Save(bool lSaveAs)
         if (rt::fileExists(cName) && !askOverwrite(*this))
             return false;
     }
-    HourGlass hour(frameOf(*this));
+    CursorHourScope hour(frameOf(*this));
     cFileName = cName;
     cTitle = titleOf(cName);
     ShowTitle();
@@ -364,7 +344,7 @@ rt::Value TGrafik::Load(const std::string& cGiven)
         return false;
     }
     {
-        HourGlass hour(frameOf(*this));
+        CursorHourScope hour(frameOf(*this));
         std::string ext = extensionOf(cName);
         if (ext == "TXT" || ext == "ASC") {
             LOAD_TXT(*this, cName);
@@ -449,7 +429,7 @@ rt::Value TGrafik::Export()
         return false;
     if (rt::fileExists(cName) && !askOverwrite(*this))
         return false;
-    HourGlass hour(frameOf(*this));
+    CursorHourScope hour(frameOf(*this));
     oTGraph->lMeta = true;
     oTGraph->Refresh();
     SysRefresh();

@@ -20,6 +20,7 @@
 #include "platform/rt/dates.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
+#include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
 #include "sheet/ttab.h"
 
@@ -576,4 +577,40 @@ void SHOWINTRO()
     TDialog dlg("info");
     dlg.button(101).ends(IDOK);
     dlg.Activate(true);
+}
+
+void GET_CARGO(TGrafik& app)
+{
+    if (!app.oWnd)
+        return;
+    if (auto child = app.oWnd->GetActive())
+        child->cargo(1);
+}
+
+std::shared_ptr<fw::TMdiChild> PLAY_IT(fw::TMdiFrame* oParent)
+{
+    // Rows 2 to 20 and columns 2 to 50 of the character grid (8 x 16 pixels).
+    fw::ChildArgs a;
+    a.nTop = 2 * 16;
+    a.nLeft = 2 * 8;
+    a.nBottom = 20 * 16;
+    a.nRight = 50 * 8;
+    a.oWnd = oParent;
+    auto child = fw::TMdiChild::New(a);
+    fw::TWindow* w = child.get();
+    fw::ActivateArgs act;
+    act.bPainted = rt::Value::block([w] { PLAY2(*w); });
+    child->Activate(act);
+    return child;
+}
+
+void PLAY2(fw::TWindow& oWnd)
+{
+    HDC hDC = oWnd.GetDC();
+    HMETAFILE hMeta = GetMetaFile("test.wmf");
+    if (hMeta) {
+        PlayMetaFile(hDC, hMeta);
+        DeleteMetaFile(hMeta);
+    }
+    oWnd.ReleaseDC();
 }

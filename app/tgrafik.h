@@ -18,6 +18,8 @@
 
 namespace fw {
 class TMdiFrame;
+class TMdiChild;
+class TWindow;
 class TMenu;
 class TMenuItem;
 class TBar;
@@ -100,6 +102,11 @@ void SHOWINTRO();
 void DEBUG_INFO(TGrafik& app);
 // The save question; true when the command that asked may go on.
 bool CHECK_SAVE(TGrafik& app);
+// Routines the program carries that no command calls: the active child's cargo callback, and
+// a child window that plays the metafile "test.wmf".
+void GET_CARGO(TGrafik& app);
+std::shared_ptr<fw::TMdiChild> PLAY_IT(fw::TMdiFrame* oParent);
+void PLAY2(fw::TWindow& oWnd);
 // The sample table of a new run: 21 rows of 3 values.
 rt::Value SampleTable();
 // The frame caption before any document command: "zup - Grafik".
