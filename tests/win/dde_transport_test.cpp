@@ -14,9 +14,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -377,4 +379,51 @@ TEST_F(Transport, ABroadcastReachesOtherProcessesAndProxiesAnswer)
     GlobalDeleteAtom(t);
     DestroyWindow(client);
     ::close(lfd);
+}
+
+TEST_F(Transport, AnotherUsersConnectionIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run a peer under another user";
+    // Open the way to the socket, so that only the peer check stands in between.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    std::string path = TransportSocketPath();
+    ::chmod(path.c_str(), 0666);
+    std::vector<uint8_t> frame = EncodeFrame(message(WM_DDE_INITIATE, 0xFFFF, 0x0999, atom("svc"), atom("top")));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(90);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            ::_exit(91);
+        if (::write(fd, frame.data(), frame.size()) < 0)
+            ::_exit(0);  // already closed on us
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 3000) <= 0)
+            ::_exit(92);
+        uint8_t b;
+        ::_exit(::read(fd, &b, 1) <= 0 ? 0 : 93);
+    }
+    int status = -1;
+    auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10)) {
+        SysRefresh();
+        if (::waitpid(child, &status, WNOHANG) == child)
+            break;
+        ::usleep(2000);
+    }
+    if (::waitpid(child, nullptr, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), UINT(WM_DDE_INITIATE)), 0);
+    EXPECT_EQ(ConnectionCount(), 1);  // the test's own peer
 }
