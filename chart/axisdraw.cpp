@@ -1,0 +1,80 @@
+#include "chart/axisdraw.h"
+
+#include <cmath>
+
+#include "chart/drawnative.h"
+#include "chart/tgraph.h"
+
+AxisPen::AxisPen(TGraph& g, double nStyle, double nWidth, double nColorIndex) : hdc_(g.hDC)
+{
+    pen_ = nWidth > 0 ? CreatePen(int(nStyle), ToCoord(nWidth), COLORTORGB(int(nColorIndex)))
+                      : CreatePen(PS_NULL, 0, 0);
+    old_ = SelectObject(hdc_, pen_);
+}
+
+AxisPen::~AxisPen()
+{
+    if (old_)
+        SelectObject(hdc_, old_);
+    DeleteObject(pen_);
+}
+
+AxisFont::AxisFont(const std::string& cFace, double nSize, double nStyle)
+    : height_(int(std::fabs(nSize)))
+{
+    const int bits = int(nStyle);
+    font_ = CreateFont(-height_, 0, 0, 0, (bits & 1) ? 700 : 400, BYTE((bits & 2) != 0), BYTE((bits & 4) != 0), 0,
+                       0, 0, 0, 0, 0, cFace.c_str());
+}
+
+AxisFont::~AxisFont()
+{
+    if (font_)
+        DeleteObject(font_);
+}
+
+void AxisLine(TGraph& g, double nRow1, double nCol1, double nRow2, double nCol2)
+{
+    MoveTo(g.hDC, ToCoord(nCol1), ToCoord(nRow1));
+    LineTo(g.hDC, ToCoord(nCol2), ToCoord(nRow2));
+}
+
+int AxisTextWidth(TGraph& g, HFONT hFont, const std::string& cText)
+{
+    HDC dc = g.hDCSCR ? g.hDCSCR : g.hDC;
+    if (!dc)
+        return 0;
+    HGDIOBJ old = hFont ? SelectObject(dc, hFont) : 0;
+    const int w = LOWORD(GetTextExtent(dc, cText.c_str()));
+    if (old)
+        SelectObject(dc, old);
+    return w;
+}
+
+double AxisTrunc(double n, double nFallback)
+{
+    if (std::isnan(n))
+        return nFallback;
+    if (n > 32767)
+        return 32767;
+    if (n < -32768)
+        return -32768;
+    return std::trunc(n);
+}
+
+bool TickEnds(double nMode, double nAt, double nLen, double& nFrom, double& nTo)
+{
+    if (nMode == 1) {
+        nFrom = nAt;
+        nTo = nAt + nLen;
+    } else if (nMode == 2) {
+        nFrom = nAt;
+        nTo = nAt - nLen;
+    } else if (nMode == 3) {
+        nFrom = nAt - nLen;
+        nTo = nAt + nLen;
+    } else {
+        return false;
+    }
+    return true;
+}
