@@ -1,0 +1,321 @@
+// Line and area charts and the dialogs "linien_optik" and "flaechenmuster".
+#include "chart/lines.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chart/draw.h"
+#include "chart/series_draw.h"
+#include "chart/tgraph.h"
+#include "chart/tsymbol.h"
+#include "platform/fw/dialog.h"
+
+const char* const kPenStyles[3] = {"durchgezogen", "gestrichelt", "gepunktet"};
+const char* const kPenWidths[3] = {"1-Punkt", "2-Punkt", "3-Punkt"};
+const char* const kMarkShapes[7] = {"Kreuz",   "Diag.Kreuz",  "Kreis",       "Dreieck",
+                                    "Quadrat", "Linie-Vert.", "Linie-Horiz."};
+const char* const kFillPatterns[7] = {"Glatte Fläche", "Horizontal", "Vertikal", "FDiagonal",
+                                      "BDiagonal",     "Kreuz",      "Diag.Kreuz"};
+
+namespace {
+
+constexpr int kLoopGuard = 4096;  // no sheet has more rows or columns than this
+
+// Set-up shared by lines and areas.
+void SeriesIni(TGraph& g, int n, int nHitKind, void (*drawer)(TGraph&, SeriesArgs&))
+{
+    GraphElement& e = g.Graph(n);
+    e.nHitKind = nHitKind;
+    g.X_nShow = 1;
+    for (int i = 1; i <= 3; ++i) {
+        g.YAxis(i).nKind = 1;
+        SeriesSetScale(g, i, 1);
+    }
+    if (e.nSubType == 0) {
+        e.bDraw = [drawer](TGraph& c, SeriesArgs* a) {
+            if (a)
+                drawer(c, *a);
+        };
+    }
+    g.SetAllMinMax();
+}
+
+// Advances the running point index past the points that the filter leaves out.
+void SkipFiltered(SeriesArgs& a)
+{
+    for (int guard = 0; a.pointFilter && a.pointFilter(a.nCurPoint) && guard < kLoopGuard; ++guard)
+        ++a.nCurPoint;
+}
+
+std::vector<std::string> List(const char* const* items, int n)
+{
+    return std::vector<std::string>(items, items + n);
+}
+
+std::vector<std::string> ColourList()
+{
+    const auto& names = ColorNames();
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+// A stored field as a list position: value + offset, kept within 1 .. count.
+int Position(double v, int offset, int count) { return std::clamp(int(v) + offset, 1, count); }
+
+// The pen part of both dialogs: radio "line/outline" and the three combos. A choice in a combo
+// switches the line on; a pen wider than one point is always solid.
+struct PenControls {
+    fw::Radio* on;
+    fw::Combo* style;
+    fw::Combo* colour;
+    fw::Combo* width;
+};
+
+void BindPenRules(const PenControls& c)
+{
+    c.style->onChange([c](int pos) {
+        c.on->set(2);
+        if (pos > 1 && c.width->position() > 1)
+            c.style->select(1);
+    });
+    c.colour->onChange([c](int) { c.on->set(2); });
+    c.width->onChange([c](int pos) {
+        c.on->set(2);
+        if (pos > 1)
+            c.style->select(1);
+    });
+}
+
+void PenDefaults(const PenControls& c)
+{
+    c.on->set(2);
+    c.style->select(1);
+    c.colour->select(1);
+    c.width->select(1);
+}
+
+}  // namespace
+
+// ---- Set-up ------------------------------------------------------------------------------------
+
+void LINIEN_INI(TGraph& g, int n) { SeriesIni(g, n, 4, LINIEN0); }
+
+void FLAECHEN_I(TGraph& g, int n) { SeriesIni(g, n, 1, FLAECHEN0); }
+
+// ---- Drawers -----------------------------------------------------------------------------------
+
+void LINIEN0(TGraph& g, SeriesArgs& a)
+{
+    const int s = a.nCurSeries;
+    const int e = s - 1;
+    if (e < 1 || e > 10)
+        return;
+    GraphElement& el = g.Graph(e);
+    SeriesCanvas canvas(g);
+    const WndArea& plot = g.Area(5);
+    const double w = SlotWidth(g);
+    const int axis = SeriesAxis(g, s);
+    const YAchse& ya = g.YAxis(axis);
+
+    TSymbol sym(canvas.wnd(), int(el.nMarkStyle), int(el.nMarkColor), int(el.nMarkFill), canvas.ownWindow(),
+                PS_SOLID, int(el.nMarkWidth), el.lMarks != 0);
+    bool havePrev = false;      // an earlier numeric point exists
+    bool prevNumeric = false;   // the slot before was numeric
+    double px = 0, py = 0;
+    for (int k = 1; k <= a.nPoints; ++k) {
+        SkipFiltered(a);
+        if (prevNumeric)
+            sym.Draw(py, px);
+        const double xk = plot.nLeft + (k - 1) * w + w / 2;
+        double v = 0;
+        if (NumberOf(a.value(a.nCurPoint, s), v)) {
+            SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
+            const double y = ValueRow(g, axis, ClampToAxis(ya, v));
+            if (havePrev) {
+                if (el.lLine == 1)
+                    DRAWLINE(canvas.wnd(), py, px, y, xk);
+                sym.Draw(py, px);
+                g.SetHotSpot(py, px, y, xk, HotTag{3000 + e, 1});
+            }
+            DELPEN();
+            px = xk;
+            py = y;
+            havePrev = true;
+            prevNumeric = true;
+        } else {
+            prevNumeric = false;
+        }
+        ++a.nCurPoint;
+    }
+    if (prevNumeric)
+        sym.Draw(py, px);
+    sym.Release();
+}
+
+void FLAECHEN0(TGraph& g, SeriesArgs& a)
+{
+    const int s = a.nCurSeries;
+    const int e = s - 1;
+    if (e < 1 || e > 10)
+        return;
+    GraphElement& el = g.Graph(e);
+    SeriesCanvas canvas(g);
+    const WndArea& plot = g.Area(5);
+    const double w = SlotWidth(g);
+    const int axis = SeriesAxis(g, s);
+    const YAchse& ya = g.YAxis(axis);
+    const double yb = BaseRow(g, axis);
+
+    std::vector<double> rows, cols;
+    double lastX = 0;
+    for (int k = 1; k <= a.nPoints; ++k) {
+        SkipFiltered(a);
+        const double xk = plot.nLeft + (k - 1) * w + w / 2;
+        double v = 0;
+        if (NumberOf(a.value(a.nCurPoint, s), v)) {
+            const double y = ValueRow(g, axis, ClampToAxis(ya, v));
+            if (rows.empty()) {
+                rows.push_back(yb);
+                cols.push_back(xk);
+            }
+            rows.push_back(y);
+            cols.push_back(xk);
+            g.SetHotSpot(y, xk - w / 2, yb, xk + w / 2, HotTag{3000 + e, 3009 - s});
+            lastX = xk;
+        }
+        ++a.nCurPoint;
+    }
+    if (!rows.empty()) {
+        rows.push_back(yb);
+        cols.push_back(lastX);
+    }
+    const std::size_t n = rows.size();
+    if (n < 3 || n > 99)
+        return;
+
+    // The fill without a border.
+    SETPEN(canvas.wnd(), 0, 0, 0);
+    HBRUSH brush = el.lFill == 1 ? DefBrush(int(el.nFillPattern), COLORTORGB(int(el.nFillColor)))
+                                 : CreateSolidBrush(RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(canvas.dc(), brush);
+    POLYGON(canvas.dc(), rows, cols);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(brush);
+    DELPEN();
+
+    // The outline: left edge, top edges, right edge; not the base line.
+    if (el.lLine == 1) {
+        SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
+        DRAWLINE(canvas.wnd(), rows[0], cols[0], rows[1], cols[1]);
+        for (std::size_t j = 1; j + 2 < n; ++j)
+            DRAWLINE(canvas.wnd(), rows[j], cols[j], rows[j + 1], cols[j + 1]);
+        DRAWLINE(canvas.wnd(), rows[n - 2], cols[n - 2], rows[n - 1], cols[n - 1]);
+        DELPEN();
+    }
+}
+
+// ---- Dialogs -----------------------------------------------------------------------------------
+
+void EDIT_LINIE(TGraph& g, int n)
+{
+    if (n < 1 || n > 10)
+        return;
+    GraphElement& el = g.Graph(n);
+    int lLine = el.lLine == 1 ? 2 : 1;
+    int nStyle = Position(el.nLineStyle, 1, 3);
+    int nColour = Position(el.nLineColor, 1, 16);
+    int nWidth = Position(el.nLineWidth, 0, 3);
+    int lMarks = el.lMarks != 0 ? 2 : 1;
+    int nShape = Position(el.nMarkStyle, 0, 7);
+    int nMarkColour = Position(el.nMarkColor, 1, 16);
+    int nMarkFill = Position(el.nMarkFill, 2, 17);
+    int nMarkWidth = Position(el.nMarkWidth, 0, 3);
+
+    std::vector<std::string> fills{"Durchsichtig"};
+    for (auto& c : ColourList())
+        fills.push_back(c);
+
+    TDialog dlg("linien_optik");
+    PenControls pen{&dlg.radio({101, 102}, lLine), &dlg.combo(103, List(kPenStyles, 3), nStyle),
+                    &dlg.combo(104, ColourList(), nColour), &dlg.combo(105, List(kPenWidths, 3), nWidth)};
+    BindPenRules(pen);
+    dlg.button(106, [pen] { PenDefaults(pen); });
+
+    fw::Radio& marks = dlg.radio({201, 202}, lMarks);
+    fw::Combo& shape = dlg.combo(203, List(kMarkShapes, 7), nShape);
+    fw::Combo& markColour = dlg.combo(204, ColourList(), nMarkColour);
+    fw::Combo& markFill = dlg.combo(205, fills, nMarkFill);
+    fw::Combo& markWidth = dlg.combo(206, List(kPenWidths, 3), nMarkWidth);
+    for (fw::Combo* c : {&shape, &markColour, &markFill, &markWidth})
+        c->onChange([&marks](int) { marks.set(2); });
+    dlg.button(207, [&, n] {
+        marks.set(2);
+        shape.select(2);  // "Diag.Kreuz"
+        markColour.select(GET_STDMCO(n) + 1);
+        markFill.select(1);  // "Durchsichtig"
+        markWidth.select(1);
+    });
+    dlg.button(301).ends(IDOK);
+    dlg.button(302).ends(IDCANCEL).cancel();
+    if (dlg.Activate(true) != IDOK || dlg.closed())
+        return;
+
+    g.lGeaendert = true;
+    el.nLineStyle = nStyle - 1;
+    el.nLineColor = nColour - 1;
+    el.nLineWidth = nWidth;
+    el.lLine = lLine - 1;
+    el.nMarkStyle = nShape;
+    el.nMarkColor = nMarkColour - 1;
+    el.nMarkFill = nMarkFill - 2;
+    el.nMarkWidth = nMarkWidth;
+    el.lMarks = lMarks - 1;
+}
+
+void EDIT_FLAEC(TGraph& g, int n)
+{
+    if (n < 1 || n > 10)
+        return;
+    GraphElement& el = g.Graph(n);
+    int lLine = el.lLine == 1 ? 2 : 1;
+    int nStyle = Position(el.nLineStyle, 1, 3);
+    int nColour = Position(el.nLineColor, 1, 16);
+    int nWidth = Position(el.nLineWidth, 0, 3);
+    int lFill = el.lFill == 1 ? 2 : 1;
+    int nPattern = Position(el.nFillPattern, 1, 7);
+    int nFillColour = Position(el.nFillColor, 1, 16);
+    int nFillBack = Position(el.nFillBack, 1, 16);
+
+    TDialog dlg("flaechenmuster");
+    PenControls pen{&dlg.radio({101, 102}, lLine), &dlg.combo(103, List(kPenStyles, 3), nStyle),
+                    &dlg.combo(104, ColourList(), nColour), &dlg.combo(105, List(kPenWidths, 3), nWidth)};
+    BindPenRules(pen);
+    dlg.button(106, [pen] { PenDefaults(pen); });
+
+    fw::Radio& fill = dlg.radio({201, 202}, lFill);
+    fw::Combo& pattern = dlg.combo(203, List(kFillPatterns, 7), nPattern);
+    fw::Combo& fillColour = dlg.combo(204, ColourList(), nFillColour);
+    fw::Combo& fillBack = dlg.combo(205, ColourList(), nFillBack);
+    for (fw::Combo* c : {&pattern, &fillColour, &fillBack})
+        c->onChange([&fill](int) { fill.set(2); });
+    dlg.button(206, [&, n] {
+        fill.set(2);
+        pattern.select(1);  // "Glatte Fläche"
+        fillColour.select(GET_STDMCO(n) + 1);
+        fillBack.select(16);  // "Weiß"
+    });
+    dlg.button(301).ends(IDOK);
+    dlg.button(302).ends(IDCANCEL).cancel();
+    if (dlg.Activate(true) != IDOK || dlg.closed())
+        return;
+
+    el.nLineStyle = nStyle - 1;
+    el.nLineColor = nColour - 1;
+    el.nLineWidth = nWidth;
+    el.lLine = lLine - 1;
+    el.nFillPattern = nPattern - 1;
+    el.nFillColor = nFillColour - 1;
+    el.nFillBack = nFillBack - 1;
+    el.lFill = lFill - 1;
+    g.lGeaendert = true;
+}
