@@ -621,3 +621,156 @@ TEST_F(Dde, AnotherProcessConnectsRegistersAndPokes)
     EXPECT_LE(win::GlobalAtomCount(), atomsBefore);
     fs::remove_all(rt);
 }
+
+// ---- The client against a server in another process ---------------------------------------
+
+namespace {
+
+// The other process's end of a connection: a plain socket of the test.
+struct WirePeer {
+    int fd = -1;
+    std::vector<uint8_t> in;
+    ~WirePeer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool next(WireMessage& out, int ms = 2000)
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(ms)) {
+            SysRefresh();
+            uint8_t buf[4096];
+            ssize_t n;
+            while ((n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0)
+                in.insert(in.end(), buf, buf + n);
+            if (in.size() >= 4) {
+                uint32_t len = in[0] | (in[1] << 8) | (in[2] << 16) | (uint32_t(in[3]) << 24);
+                if (in.size() >= 4 + len) {
+                    bool ok = DecodeMessage(in.data() + 4, len, out);
+                    in.erase(in.begin(), in.begin() + 4 + len);
+                    return ok;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    void send(const WireMessage& m)
+    {
+        auto f = EncodeFrame(m);
+        ASSERT_EQ(::send(fd, f.data(), f.size(), 0), ssize_t(f.size()));
+    }
+};
+
+WireMessage wire(uint16_t msg, uint16_t to, uint16_t from, WireWord lo, WireWord hi)
+{
+    WireMessage m;
+    m.msg = msg;
+    m.to = to;
+    m.from = from;
+    m.lo = std::move(lo);
+    m.hi = std::move(hi);
+    return m;
+}
+
+template <class F>
+bool pumpUntil(F done, int ms = 2000)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - t0 > std::chrono::milliseconds(ms))
+            return false;
+        SysRefresh();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(Dde, TheClientTalksToAServerInAnotherProcess)
+{
+    fs::path rt = fs::path("/tmp") / ("zddc" + std::to_string(::getpid()));
+    fs::remove_all(rt);
+    ASSERT_TRUE(StartTransport("me", rt.string()));
+    std::string other = (rt / "other.sock").string();
+    int lfd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, other.c_str(), other.size() + 1);
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(lfd, 4), 0);
+
+    fw::WindowArgs a;
+    auto w = fw::TWindow::New(a);
+    auto c = TDdeClient::New(w, "Fremd", "Thema");
+    std::size_t blocks = win::GlobalBlockCount();
+    const uint16_t srv = 0x0AAA;
+
+    // The broadcast goes out to the other process, whose answer comes back to a proxy.
+    EXPECT_FALSE(c->Activate(0));
+    WirePeer peer;
+    peer.fd = ::accept(lfd, nullptr, nullptr);
+    ASSERT_GE(peer.fd, 0);
+    WireMessage m;
+    ASSERT_TRUE(peer.next(m));
+    ASSERT_EQ(m.msg, WM_DDE_INITIATE);
+    EXPECT_EQ(m.lo.name, "Fremd");
+    EXPECT_EQ(m.hi.name, "Thema");
+    peer.send(wire(WM_DDE_ACK, w->hWnd, srv, m.lo, m.hi));
+    ASSERT_TRUE(pumpUntil([&] { return c->lActive; }));
+    EXPECT_TRUE(IsTransportWindow(c->hWndServer));
+
+    // A poke: the block arrives by value, the answer's status comes back.
+    ASSERT_TRUE(c->Poke("ITEM", "hallo", 0));
+    ASSERT_TRUE(peer.next(m));
+    ASSERT_EQ(m.msg, WM_DDE_POKE);
+    EXPECT_EQ(m.to, srv);
+    EXPECT_EQ(m.from, w->hWnd);
+    EXPECT_EQ(m.lo.bytes, pokeBytes("hallo"));
+    EXPECT_EQ(m.hi.name, "ITEM");
+    WireWord status;
+    status.tag = kWordBlock;
+    status.value = 0x0900;
+    status.bytes = {7, 0x80, 0};
+    peer.send(wire(WM_DDE_ACK, w->hWnd, srv, status, atomW("ITEM")));
+    ASSERT_TRUE(pumpUntil([&] { return c->lCommand; }));
+    EXPECT_EQ(c->nAck, 0);
+    EXPECT_EQ(c->nRetCode, 7);
+
+    // A request answered with data.
+    ASSERT_TRUE(c->Request("WERT", 0));
+    ASSERT_TRUE(peer.next(m));
+    ASSERT_EQ(m.msg, WM_DDE_REQUEST);
+    EXPECT_EQ(m.lo.value, CF_TEXT);
+    EXPECT_EQ(m.hi.name, "WERT");
+    peer.send(wire(WM_DDE_DATA, w->hWnd, srv, blockW(0x0901, {0, 0x30, 1, 0, '4', '2', 0, 0}), atomW("WERT")));
+    ASSERT_TRUE(pumpUntil([&] { return c->lCommand; }));
+    EXPECT_EQ(c->cData.text(), "42");
+
+    // An execute: the command block comes back as the client's own handle.
+    ASSERT_TRUE(c->Execute("[tu()]", 0));
+    ASSERT_TRUE(peer.next(m));
+    ASSERT_EQ(m.msg, WM_DDE_EXECUTE);
+    ASSERT_EQ(m.hi.tag, kWordBlock);
+    EXPECT_EQ(std::string(m.hi.bytes.begin(), m.hi.bytes.end()), std::string("[tu()]", 7));
+    status.bytes = {0, 0, 0};
+    WireWord back;
+    back.tag = kWordBlockRef;
+    back.value = m.hi.value;
+    peer.send(wire(WM_DDE_ACK, w->hWnd, srv, status, back));
+    ASSERT_TRUE(pumpUntil([&] { return c->lCommand; }));
+    EXPECT_EQ(c->nAck, 2);
+    EXPECT_EQ(win::GlobalBlockCount(), blocks);  // every block of the conversation is gone
+
+    EXPECT_TRUE(c->End());
+    ASSERT_TRUE(peer.next(m));
+    EXPECT_EQ(m.msg, WM_DDE_TERMINATE);
+    EXPECT_EQ(DroppedFrames(), 0);
+
+    ::close(lfd);
+    StopTransport();
+    w->Destroy();
+    fs::remove_all(rt);
+}
