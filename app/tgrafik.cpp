@@ -1,5 +1,6 @@
 #include "app/tgrafik.h"
 
+#include "app/ddeserver.h"
 #include "app/errorsys.h"
 #include "app/menufiles.h"
 #include "app/start.h"
@@ -119,8 +120,9 @@ void TGrafik::Build()
     oClip = std::make_shared<fw::TClipboard>(oWnd->hWnd);
 #endif
 
-    // 14. The three-dimensional look needs nothing here; 15. the DDE server is not part of
-    // this build yet.
+    // 14. The three-dimensional look needs nothing here. 15. The DDE server "zupgrafik" on
+    // the frame, with the poke items of the companion program.
+    oDdeServer = NewAppDdeServer(*this);
 
     // 16. Shown maximised; the sheet and the chart come with the initialisation.
     fw::ActivateArgs a;
@@ -150,6 +152,10 @@ void TGrafik::Build()
 void TGrafik::Finish()
 {
     app::MessageLoopStarted(false);
+    if (oDdeServer) {
+        oDdeServer->End();
+        oDdeServer.reset();
+    }
     // 17. After the loop: the recent files back into the settings file.
     TIni ini(app::iniFileName());
     for (int n = 1; n <= 9; ++n) {
