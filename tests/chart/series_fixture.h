@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "chart/draw.h"
 #include "chart/hotspot.h"
 #include "chart/paint.h"
 #include "chart/parts.h"
