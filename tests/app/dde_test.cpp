@@ -15,6 +15,8 @@
 #include "platform/win/window.h"
 #include "sheet/ttab.h"
 
+#include "tests/app/app_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,27 +44,14 @@ void pump(int turns = 5)
 
 // The application as the program builds it, its server as step 15 makes it, and a client
 // window of our own in the same process.
-class Dde : public ::testing::Test {
+class Dde : public AppFixture {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("zup_dde_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "win");
+        AppFixture::SetUp();
         oldCwd = fs::current_path();
         fs::current_path(dir);  // "temp.txt" goes to the current directory
-        setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-        setenv("ZUPGRAF_WINDIR", (dir / "win").c_str(), 1);
-        CEXEPATH = ZUP_BIN_DIR;
-        SetMessageLoop(false);
-        {
-            fw::ModalScript script;
-            script.answer("info").press(101);
-            app = std::make_unique<TGrafik>();
-            app->Build();
-            ASSERT_EQ(script.unused(), 0u);
-        }
+        start();
         if (app->oDdeServer)
             app->oDdeServer->End();
         app->oDdeServer = NewAppDdeServer(*app);
@@ -80,14 +69,11 @@ protected:
         if (clientWnd)
             clientWnd->Destroy();
         client.reset();
-        if (app) {
-            if (app->oDdeServer)
-                app->oDdeServer->End();
-            app->Finish();
-        }
-        app.reset();
+        if (app && app->oDdeServer)
+            app->oDdeServer->End();
+        finish();
         fs::current_path(oldCwd);
-        fs::remove_all(dir);
+        AppFixture::TearDown();
     }
 
     TTab& tab() { return *app->oTTab; }
@@ -115,8 +101,7 @@ protected:
         return {tab().GetLstRowCol(), tab().GetText(2, 2), tab().GetText(1, 2), app->cTitle, app->oTGraph->X_nShowMode};
     }
 
-    fs::path dir, oldCwd;
-    std::unique_ptr<TGrafik> app;
+    fs::path oldCwd;
     std::shared_ptr<fw::TWindow> clientWnd;
     std::shared_ptr<TDdeClient> client;
 };

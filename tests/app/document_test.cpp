@@ -1,5 +1,7 @@
 // The document file: save and load round trip, the dispatch by extension, and refused files
 // that leave the open document as it was.
+#include "tests/app/app_fixture.h"
+
 #include "app/document.h"
 #include "app/menufiles.h"
 #include "app/start.h"
@@ -20,28 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public AppFixture {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("zup_doc_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "win");
-        setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-        setenv("ZUPGRAF_WINDIR", (dir / "win").c_str(), 1);
-        CEXEPATH = ZUP_BIN_DIR;
-        SetMessageLoop(false);
-        fw::ModalScript script;
-        script.answer("info").press(101);
-        app = std::make_unique<TGrafik>();
-        app->Build();
-    }
-    void TearDown() override
-    {
-        app->Finish();
-        app.reset();
-        fs::remove_all(dir);
+        AppFixture::SetUp();
+        start();
     }
     static void writeFile(const fs::path& p, const std::string& bytes)
     {
@@ -53,9 +39,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
     TTab& tab() { return *app->oTTab; }
-
-    fs::path dir;
-    std::unique_ptr<TGrafik> app;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The application object: start, settings file, menu bindings, pull-down rules, closing,
 // the change callback and the recent-files list.
+#include "tests/app/app_fixture.h"
+
 #include "app/menufiles.h"
 #include "app/start.h"
 #include "app/tgrafik.h"
@@ -30,42 +32,7 @@ std::string readAll(const fs::path& p)
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// A program directory with the resource library and a Windows directory of its own.
-class AppTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("zup_app_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "win");
-        setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-        setenv("ZUPGRAF_WINDIR", (dir / "win").c_str(), 1);
-        CEXEPATH = ZUP_BIN_DIR;
-        SetMessageLoop(false);
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->Finish();
-        app.reset();
-        fs::remove_all(dir);
-    }
-    std::string ini() const { return (dir / "win" / "zupgraf.ini").string(); }
-
-    // Builds the application as the program does, answering the information dialog.
-    void start()
-    {
-        fw::ModalScript script;
-        script.answer("info").press(101);
-        app = std::make_unique<TGrafik>();
-        app->Build();
-        ASSERT_EQ(script.unused(), 0u);
-    }
-
-    fs::path dir;
-    std::unique_ptr<TGrafik> app;
-};
+using AppTest = AppFixture;
 
 }  // namespace
 
