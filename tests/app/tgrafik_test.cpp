@@ -24,17 +24,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string readAll(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 using AppTest = AppFixture;
-
-}  // namespace
 
 TEST(Start, ExePathTable)
 {
