@@ -1,13 +1,17 @@
 // The value axes and the probability axis, read back from recorded metafile records.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 
 #include "axis_test_support.h"
 #include "chart/parts.h"
+#include "chart/draw.h"
 #include "chart/yaxis.h"
 #include "chart_fixture.h"
 #include "platform/rt/files.h"
+#include "platform/win/gdi/gdi_qt.h"
 
 namespace {
 
@@ -323,6 +327,35 @@ TEST_F(AxesInTheRun, AMetafileRunDrawsTheAxesBeforeTheSeries)
         xSpot = xSpot || s.id() == 2004;
     EXPECT_TRUE(xSpot);
     rt::eraseFile("meta.tmp");
+}
+
+}  // namespace
+
+// ---- On pixels ----
+
+namespace {
+
+TEST_F(ValueAxis, PensOnPixels)
+{
+    YAchse& a = g->YAxis(1);
+    a.nAxLineColor = 12;  // red axis line and ticks
+    a.nAxLineWidth = 1;
+    a.lNoLabels = true;
+    g->YSk_nLineCol = 9;  // blue grid
+    g->YSk_nLineStyle = 0;
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    HDC dc = CreateImageDC(&image);
+    g->hDC = dc;
+    SHOW_1YACH(*g);
+    g->hDC = 0;
+    DeleteDC(dc);
+    EXPECT_EQ(image.pixel(70, 300), qRgb(255, 0, 0));   // the axis line between two ticks
+    EXPECT_EQ(image.pixel(300, 200), qRgb(0, 0, 255));  // grid line at 50
+    EXPECT_EQ(image.pixel(300, 201), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(64, 360), qRgb(255, 0, 0));   // the major tick at 20 reaches left
+    EXPECT_EQ(image.pixel(63, 360), qRgb(255, 255, 255));
+    EXPECT_EQ(PenDepth(), 0);
 }
 
 }  // namespace
