@@ -16,6 +16,7 @@
 #include "chart/parts.h"
 #include "chart/tgraph.h"
 #include "platform/win/gdi/gdi.h"
+#include "platform/res/resource.h"
 #include "platform/win/gdi/metafile.h"
 
 namespace seriestest {
@@ -38,6 +39,13 @@ struct Op {
     RecPen pen;
     RecBrush brush;
 };
+
+// The resource library that the dialogs are built from.
+inline void LoadResources()
+{
+    if (!res::IsLoaded())
+        ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+}
 
 inline COLORREF Colour(int lo, int hi) { return COLORREF(uint16_t(lo)) | (COLORREF(uint16_t(hi)) << 16); }
 
