@@ -1,0 +1,256 @@
+// The pieces that the legend and the free labels share.
+#include "chart/legend_box.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chart/draw.h"
+#include "platform/fw/dialog.h"
+#include "platform/fw/fontdlg.h"
+#include "platform/fw/twindow.h"
+#include "platform/win/window.h"
+
+// ---- Canvas and font ---------------------------------------------------------------------------------
+
+LegendCanvas::LegendCanvas(TGraph& g)
+{
+    fw::TWindow* own = g.Window();
+    if (own && g.hDC && own->hDC == g.hDC) {
+        wnd_ = own;
+        return;
+    }
+    standIn_ = std::make_unique<fw::TWindow>();
+    standIn_->hDC = g.hDC;
+    wnd_ = standIn_.get();
+}
+
+LegendCanvas::~LegendCanvas() = default;
+
+HDC LegendCanvas::dc() const { return wnd_ ? wnd_->hDC : 0; }
+
+LegendFont::LegendFont(const std::string& cFace, double nSize, double nStyle) : height_(std::fabs(nSize))
+{
+    const int bits = int(nStyle);
+    font_ = CreateFont(-int(height_), 0, 0, 0, (bits & 1) ? FW_BOLD : FW_NORMAL, BYTE((bits & 2) != 0),
+                       BYTE((bits & 4) != 0), 0, 0, 0, 0, 0, 0, cFace.c_str());
+}
+
+LegendFont::~LegendFont()
+{
+    if (font_)
+        DeleteObject(font_);
+}
+
+double LegendTextWidth(TGraph& g, HFONT hFont, const std::string& cText)
+{
+    HDC dc = g.hDCSCR ? g.hDCSCR : g.hDC;
+    if (!dc)
+        return 0;
+    HGDIOBJ old = hFont ? SelectObject(dc, hFont) : 0;
+    const int w = LOWORD(GetTextExtent(dc, cText.c_str()));
+    if (old)
+        SelectObject(dc, old);
+    return w;
+}
+
+// ---- The box -------------------------------------------------------------------------------------------
+
+void DrawLegendBox(TGraph& g, LegendCanvas& canvas, double nTop, double nLeft, double nBottom, double nRight,
+                   const BoxLook& look)
+{
+    fw::TWindow* wnd = canvas.wnd();
+    HDC dc = canvas.dc();
+    SETPEN(wnd, int(look.nFrameStyle), look.nFrameWidth, COLORTORGB(int(look.nFrameColor)));
+    HBRUSH brush = look.lFill ? g.DefBrush(int(look.nFillPattern), COLORTORGB(int(look.nFillColor))) : 0;
+    // A hatch lies on the chosen background colour instead of whatever the context holds.
+    const bool hatched = brush && look.nFillPattern >= 1 && look.nFillPattern <= 6;
+    int oldMode = 0;
+    COLORREF oldBack = 0;
+    if (hatched) {
+        oldMode = SetBkMode(dc, OPAQUE);
+        oldBack = SetBkColor(dc, COLORTORGB(int(look.nFillBack)));
+    }
+    if (look.lFrame)
+        DRAWREC(wnd, nTop, nLeft, nBottom, nRight, brush);
+    else if (brush)
+        FILLREC(wnd, nTop, nLeft, nBottom, nRight, brush);
+    if (hatched) {
+        SetBkColor(dc, oldBack);
+        SetBkMode(dc, oldMode);
+    }
+    if (brush)
+        DeleteObject(brush);
+    DELPEN();
+}
+
+// ---- The drag ---------------------------------------------------------------------------------------------
+
+DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
+{
+    DraggedBox box{spot.nTop, spot.nLeft, spot.nBottom, spot.nRight};
+    const HWND hwnd = g.hWnd();
+    if (!hwnd)
+        return box;
+    HDC dc = GetDC(hwnd);
+    auto invert = [&] {
+        RECT r{ToCoord(box.nLeft), ToCoord(box.nTop), ToCoord(box.nRight), ToCoord(box.nBottom)};
+        InvertRect(dc, &r);
+    };
+    SetCapture(hwnd);
+    bool shown = false, first = true;
+    POINT ref{};
+    while (g.lLButtonDown) {
+        MSG msg;
+        if (PeekMessage(&msg, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
+            g.lLButtonDown = true;
+        if (PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
+            g.lLButtonDown = false;
+        // Whoever takes the mouse away ends the drag as the button's release does.
+        if (GetCapture() != hwnd)
+            g.lLButtonDown = false;
+
+        POINT pt{};
+        GetCursorPos(&pt);
+        ScreenToClient(hwnd, &pt);
+        if (first) {
+            ref = pt;
+            first = false;
+        }
+        const double dr = pt.y - ref.y, dc_ = pt.x - ref.x;
+        if ((dr != 0 || dc_ != 0) && shown) {
+            invert();  // the old image back
+            shown = false;
+        }
+        box.nTop += dr;
+        box.nBottom += dr;
+        box.nLeft += dc_;
+        box.nRight += dc_;
+        spot.nTop += dr;
+        spot.nLeft += dc_;
+        if (!shown) {
+            invert();
+            shown = true;
+        }
+        ref = pt;
+    }
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (shown)
+        invert();
+    ReleaseDC(hwnd, dc);
+    return box;
+}
+
+// ---- The font choice --------------------------------------------------------------------------------------
+
+namespace {
+
+template <class R>
+bool ChooseInto(TGraph& g, R& r)
+{
+    const int bits = int(r.nFontStyle);
+    fw::FontChoice preset;
+    preset.face = r.cFont;
+    preset.height = int(r.nFontSize);
+    preset.weight = (bits & 1) ? 700 : 0;
+    preset.italic = (bits & 2) != 0;
+    preset.underline = (bits & 4) != 0;
+    preset.color = COLORTORGB(int(r.nFontColor));
+    const fw::FontChoice f = fw::ChooseFontOf(preset, g.hWnd());
+    if (f.face.empty())
+        return false;
+    r.cFont = f.face;
+    r.nFontSize = f.height;
+    r.nFontStyle = (f.weight == 700 ? 1 : 0) + (f.italic ? 2 : 0) + (f.underline ? 4 : 0);
+    r.nFontColor = RGBTOCOLOR(f.color);
+    g.lGeaendert = true;
+    return true;
+}
+
+const std::vector<std::string> kStyles = {"durchgezogen", "gestrichelt", "gepunktet"};
+const std::vector<std::string> kWidths = {"1-Punkt", "2-Punkt", "3-Punkt"};
+const std::vector<std::string> kPatterns = {"Glatte Fläche", "Horizontal", "Vertikal", "FDiagonal",
+                                            "BDiagonal",     "Kreuz",      "Diag.Kreuz"};
+
+std::vector<std::string> ColourItems()
+{
+    const auto& n = ColorNames();
+    return std::vector<std::string>(n.begin(), n.end());
+}
+
+int Pos(double n, int lo, int hi) { return std::isnan(n) ? lo : std::clamp(int(n), lo, hi); }
+
+}  // namespace
+
+bool SCHRIFT(TGraph& g, Legende& aRecord) { return ChooseInto(g, aRecord); }
+bool SCHRIFT(TGraph& g, Beschriftung& aRecord) { return ChooseInto(g, aRecord); }
+
+// ---- The dialog's frame and fill controls -----------------------------------------------------------------
+
+BoxChoice BoxChoice::Of(const BoxLook& l)
+{
+    BoxChoice c;
+    c.nFrame = l.lFrame ? 2 : 1;
+    c.nStyle = Pos(l.nFrameStyle, 0, 2) + 1;
+    c.nFrameColor = Pos(l.nFrameColor, 0, 15) + 1;
+    c.nWidth = Pos(l.nFrameWidth, 1, 3);
+    c.nFill = l.lFill ? 2 : 1;
+    c.nPattern = Pos(l.nFillPattern, 0, 6) + 1;
+    c.nFillColor = Pos(l.nFillColor, 0, 15) + 1;
+    c.nFillBack = Pos(l.nFillBack, 0, 15) + 1;
+    return c;
+}
+
+BoxLook BoxChoice::Look() const
+{
+    BoxLook l;
+    l.lFrame = nFrame == 2;
+    l.nFrameStyle = nStyle - 1;
+    l.nFrameColor = nFrameColor - 1;
+    l.nFrameWidth = nWidth;
+    l.lFill = nFill == 2;
+    l.nFillPattern = nPattern - 1;
+    l.nFillColor = nFillColor - 1;
+    l.nFillBack = nFillBack - 1;
+    return l;
+}
+
+void BindLegendBox(TDialog& dlg, BoxChoice& c, const BoxIds& ids, int nDefaultFillColor)
+{
+    fw::Radio* frame = &dlg.radio({ids.nFrameNone, ids.nFrameOn}, c.nFrame);
+    fw::Combo* style = &dlg.combo(ids.nStyle, kStyles, c.nStyle);
+    fw::Combo* colour = &dlg.combo(ids.nColor, ColourItems(), c.nFrameColor);
+    fw::Combo* width = &dlg.combo(ids.nWidth, kWidths, c.nWidth);
+    style->onChange([=](int pos) {
+        frame->set(2);
+        if (pos > 1 && width->position() > 1)
+            style->select(1);  // a wide pen is always solid
+    });
+    colour->onChange([=](int) { frame->set(2); });
+    width->onChange([=](int pos) {
+        frame->set(2);
+        if (pos > 1)
+            style->select(1);
+    });
+    dlg.button(ids.nFrameDefault, [=] {
+        frame->set(2);
+        style->select(1);
+        colour->select(1);
+        width->select(1);
+    });
+
+    fw::Radio* fill = &dlg.radio({ids.nFillNone, ids.nFillOn}, c.nFill);
+    fw::Combo* pattern = &dlg.combo(ids.nPattern, kPatterns, c.nPattern);
+    fw::Combo* fillColour = &dlg.combo(ids.nFillColor, ColourItems(), c.nFillColor);
+    fw::Combo* fillBack = &dlg.combo(ids.nFillBack, ColourItems(), c.nFillBack);
+    for (fw::Combo* k : {pattern, fillColour, fillBack})
+        k->onChange([=](int) { fill->set(2); });
+    dlg.button(ids.nFillDefault, [=] {
+        fill->set(2);
+        pattern->select(1);
+        fillColour->select(nDefaultFillColor);
+        fillBack->select(16);
+    });
+}
