@@ -18,12 +18,6 @@
 
 namespace {
 
-AxisFontDialogFn& FontDialog()
-{
-    static AxisFontDialogFn fn;
-    return fn;
-}
-
 const std::vector<std::string> kStyles = {"durchgezogen", "gestrichelt", "gepunktet"};
 const std::vector<std::string> kWidths = {"1-Punkt", "2-Punkt", "3-Punkt"};
 const char* const kNoScale = "Die Skalierung kann nicht verändert werden.";
@@ -47,37 +41,22 @@ double DecadeBelow(double n) { return std::pow(10.0, std::floor(std::log10(n) + 
 
 // ---- Shared pieces -----------------------------------------------------------------------------------
 
-void SetAxisFontDialog(AxisFontDialogFn fn) { FontDialog() = std::move(fn); }
-
-void ChooseAxisFont(AxisFontChoice& held)
-{
-    AxisFontChoice choice = held;
-    const bool ok = FontDialog() ? FontDialog()(choice) : false;
-    if (ok) {
-        held = choice;
-    } else {
-        const COLORREF keep = held.nColor;
-        held = AxisFontChoice{};
-        held.nColor = keep;
-    }
-}
-
-AxisFontChoice AxisFontOf(const std::string& cFace, double nSize, double nStyle, double nColorIndex)
+fw::FontChoice AxisFontOf(const std::string& cFace, double nSize, double nStyle, double nColorIndex)
 {
     const int bits = int(nStyle);
-    AxisFontChoice f;
-    f.cFace = cFace;
-    f.nHeight = int(nSize);
-    f.nWeight = (bits & 1) ? 700 : 0;
-    f.lItalic = (bits & 2) != 0;
-    f.lUnderline = (bits & 4) != 0;
-    f.nColor = COLORTORGB(int(nColorIndex));
+    fw::FontChoice f;
+    f.face = cFace;
+    f.height = int(nSize);
+    f.weight = (bits & 1) ? 700 : 0;
+    f.italic = (bits & 2) != 0;
+    f.underline = (bits & 4) != 0;
+    f.color = COLORTORGB(int(nColorIndex));
     return f;
 }
 
-int AxisFontStyle(const AxisFontChoice& f)
+int AxisFontStyle(const fw::FontChoice& f)
 {
-    return (f.nWeight == 700 ? 1 : 0) + (f.lItalic ? 2 : 0) + (f.lUnderline ? 4 : 0);
+    return (f.weight == 700 ? 1 : 0) + (f.italic ? 2 : 0) + (f.underline ? 4 : 0);
 }
 
 AxisPenChoice AxisPenOf(double nLine, double nStyle, double nColor, double nWidth)
@@ -139,7 +118,7 @@ void EDIT_YACHS(TGraph& g, int nAxis)
     YAchse& a = g.YAxis(nAxis);
     AxisPenChoice pen = AxisPenOf(a.nAxisLine, a.nAxLineStyle, a.nAxLineColor, a.nAxLineWidth);
     bool lNoLabels = a.lNoLabels;
-    AxisFontChoice font = AxisFontOf(a.cFont, a.nFontSize, a.nFontStyle, a.nFontColor);
+    fw::FontChoice font = AxisFontOf(a.cFont, a.nFontSize, a.nFontStyle, a.nFontColor);
     bool lGrid = g.nYSkal != 0;
     int nMajor = Pos(a.nMajorTick, 0, 3) + 1;
     int nMinor = Pos(a.nMinorTick, 0, 3) + 1;
@@ -147,9 +126,9 @@ void EDIT_YACHS(TGraph& g, int nAxis)
     TDialog dlg("edit_yachse", "Y-Achse " + std::to_string(nAxis));
     BindAxisPen(dlg, pen);
     fw::Check* noLabels = &dlg.check(111, lNoLabels);
-    dlg.button(112, [&font, noLabels] {
-        ChooseAxisFont(font);
-        if (!font.cFace.empty())
+    dlg.button(112, [&g, &font, noLabels] {
+        font = fw::ChooseFontOf(font, g.hWnd());
+        if (!font.face.empty())
             noLabels->set(false);
     });
     dlg.check(129, lGrid);
@@ -167,11 +146,11 @@ void EDIT_YACHS(TGraph& g, int nAxis)
     a.nAxLineColor = pen.nColor - 1;
     a.nAxLineWidth = pen.nWidth;
     a.lNoLabels = lNoLabels;
-    if (!font.cFace.empty()) {
-        a.cFont = font.cFace;
-        a.nFontSize = font.nHeight;
+    if (!font.face.empty()) {
+        a.cFont = font.face;
+        a.nFontSize = font.height;
         a.nFontStyle = AxisFontStyle(font);
-        a.nFontColor = RGBTOCOLOR(font.nColor);
+        a.nFontColor = RGBTOCOLOR(font.color);
     }
     g.nYSkal = lGrid ? 1 : 0;
     a.nMajorTick = nMajor - 1;
@@ -241,7 +220,7 @@ void EDIT_XACHS(TGraph& g)
         nLabels = 3;
     else if (g.X_lZeitraum)
         nLabels = 4;
-    AxisFontChoice font = AxisFontOf(g.X_cFONT, g.X_nFSize, g.X_nFStyle, g.X_nFCol);
+    fw::FontChoice font = AxisFontOf(g.X_cFONT, g.X_nFSize, g.X_nFStyle, g.X_nFCol);
     bool lGrid = g.nXSkal != 0;
     int nMajor = Pos(g.X_nHTS, 0, 3) + 1;
     int nMinor = Pos(g.X_nUTS, 0, 3) + 1;
@@ -250,7 +229,7 @@ void EDIT_XACHS(TGraph& g)
     BindAxisPen(dlg, pen);
     dlg.radio({111, 109, 113, 106}, nLabels);
     dlg.button(107, [&g] { CH_ZEITRAU(g); });
-    dlg.button(112, [&font] { ChooseAxisFont(font); });
+    dlg.button(112, [&g, &font] { font = fw::ChooseFontOf(font, g.hWnd()); });
     dlg.check(129, lGrid);
     dlg.button(108, [&g] { X_SKAL(g); });
     dlg.radio({121, 122, 123, 124}, nMajor);
@@ -267,11 +246,11 @@ void EDIT_XACHS(TGraph& g)
     g.X_lNoFont = nLabels == 1;
     g.X_nShowMode = nLabels == 3 ? 1 : 0;
     g.X_lZeitraum = nLabels == 4;
-    if (!font.cFace.empty()) {
-        g.X_cFONT = font.cFace;
-        g.X_nFSize = font.nHeight;
+    if (!font.face.empty()) {
+        g.X_cFONT = font.face;
+        g.X_nFSize = font.height;
         g.X_nFStyle = AxisFontStyle(font);
-        g.X_nFCol = RGBTOCOLOR(font.nColor);
+        g.X_nFCol = RGBTOCOLOR(font.color);
     }
     g.nXSkal = lGrid ? 1 : 0;
     g.X_nHTS = nMajor - 1;

@@ -1,39 +1,20 @@
-// What the property dialogs of the axes share: the font choice of their font buttons and the
-// pen controls (axis line on or off, style, colour and width of the axis pen).
+// What the property dialogs of the axes share: the font description of their font buttons, the
+// pen controls (axis line on or off, style, colour and width of the axis pen) and the rules of a
+// manual scale.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "platform/win/gdi/gdi.h"
+#include "platform/fw/fontdlg.h"
 
 class TDialog;
 
-// A font description as the axis dialogs hold it while they run: face (empty after a cancelled
-// font dialog), height (negative for a character height), weight (700 bold), italic, underline,
-// and the text colour.
-struct AxisFontChoice {
-    std::string cFace;
-    int nHeight = 0;
-    int nWeight = 0;
-    bool lItalic = false;
-    bool lUnderline = false;
-    COLORREF nColor = 0;
-};
-
-// The font dialog behind the font buttons (screen fonts, with effects and a colour), preset with
-// `held`: true when confirmed, with the choice in `held`.
-using AxisFontDialogFn = std::function<bool(AxisFontChoice& held)>;
-// Sets the font dialog (an empty function: the default one).
-void SetAxisFontDialog(AxisFontDialogFn fn);
-// The font button's action: the choice replaces the held description and, when confirmed, its
-// colour; a cancelled dialog leaves an empty face name and keeps the colour.
-void ChooseAxisFont(AxisFontChoice& held);
-
 // The font description of stored font fields (style bits 1 bold, 2 italic, 4 underline).
-AxisFontChoice AxisFontOf(const std::string& cFace, double nSize, double nStyle, double nColorIndex);
+// The font buttons preset the font dialog with it; a cancelled dialog leaves an empty face, and an
+// empty face keeps the stored font on OK.
+fw::FontChoice AxisFontOf(const std::string& cFace, double nSize, double nStyle, double nColorIndex);
 // The style bits of a description: 1 when the weight is exactly 700, plus 2 italic, plus 4 underline.
-int AxisFontStyle(const AxisFontChoice& f);
+int AxisFontStyle(const fw::FontChoice& f);
 
 // The positions of the pen controls: line option 1 none, 2 drawn; style 1..3; colour 1..16;
 // width 1..3.

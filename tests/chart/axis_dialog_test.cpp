@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override
     {
-        SetAxisFontDialog({});
         EXPECT_EQ(script.unused(), 0u);
         EXPECT_TRUE(script.faults().empty());
     }
@@ -106,44 +105,40 @@ TEST_F(AxisDialogs, CancelChangesNothing)
 
 TEST_F(AxisDialogs, FontChoiceReplacesFontAndColourAndSwitchesLabelsOn)
 {
-    AxisFontChoice preset;
-    SetAxisFontDialog([&](AxisFontChoice& f) {
-        preset = f;
-        f.cFace = "Times New Roman";
-        f.nHeight = -20;
-        f.nWeight = 700;
-        f.lItalic = true;
-        f.lUnderline = false;
-        f.nColor = RGB(255, 0, 0);
-        return true;
-    });
     g->YAxis(1).lNoLabels = true;
     script.answer("edit_yachse").press(112).press(140);
+    script.answer("Schriftart")
+        .set(FONTDLG_FACE, "Times New Roman")
+        .select(FONTDLG_STYLE, 4)  // "Fett Kursiv"
+        .set(FONTDLG_SIZE, "15")   // 20 pixels
+        .set(FONTDLG_COLOR, "Hellrot")
+        .press(IDOK);
     EDIT_YACHS(*g, 1);
-    EXPECT_EQ(preset.cFace, "Arial");
-    EXPECT_EQ(preset.nHeight, -16);
-    EXPECT_EQ(preset.nWeight, 700);
-    EXPECT_EQ(preset.nColor, COLORTORGB(1));
     const YAchse& a = g->YAxis(1);
     EXPECT_EQ(a.cFont, "Times New Roman");
     EXPECT_EQ(a.nFontSize, -20);
     EXPECT_EQ(a.nFontStyle, 3);
     EXPECT_EQ(a.nFontColor, 12);
     EXPECT_FALSE(a.lNoLabels);
+    EXPECT_FALSE(script.shown(0).control(111)->checked);
 }
 
 TEST_F(AxisDialogs, ACancelledFontDialogKeepsTheFont)
 {
-    SetAxisFontDialog([](AxisFontChoice& f) {
-        f.cFace = "Courier";
-        return false;
-    });
     YAchse& a = g->YAxis(1);
     a.lNoLabels = true;
     a.nFontColor = 4;
     script.answer("edit_yachse").press(112).press(140);
+    script.answer("Schriftart").set(FONTDLG_FACE, "Courier New").press(IDCANCEL);
     EDIT_YACHS(*g, 1);
+    // The dialog was preset with the axis font: bold Arial of 16 pixels (12 points) in its colour.
+    const fw::ModalRecord& f = script.shown(1);
+    EXPECT_EQ(f.kind, fw::ModalKind::FontDialog);
+    EXPECT_EQ(f.control(FONTDLG_STYLE)->text, "Fett");
+    EXPECT_EQ(f.control(FONTDLG_SIZE)->text, "12");
+    EXPECT_EQ(f.control(FONTDLG_COLOR)->text, "Kastanienbraun");
     EXPECT_EQ(a.cFont, "Arial");
+    EXPECT_EQ(a.nFontSize, -16);
     EXPECT_EQ(a.nFontColor, 4);
     EXPECT_TRUE(a.lNoLabels);  // no face: the check box stays
     EXPECT_TRUE(g->lGeaendert);
@@ -359,16 +354,15 @@ TEST_F(AxisDialogs, CategoryDialogWritesBackOnOk)
 
 TEST_F(AxisDialogs, CategoryFontLeavesTheLabelChoice)
 {
-    SetAxisFontDialog([](AxisFontChoice& f) {
-        f.cFace = "Courier New";
-        f.nHeight = -12;
-        f.nWeight = 400;
-        f.lUnderline = true;
-        f.nColor = RGB(0, 128, 0);
-        return true;
-    });
     g->X_lNoFont = true;
     script.answer("edit_xachse").press(112).press(140);
+    script.answer("Schriftart")
+        .set(FONTDLG_FACE, "Courier New")
+        .select(FONTDLG_STYLE, 1)  // "Standard"
+        .set(FONTDLG_SIZE, "9")    // 12 pixels
+        .check(FONTDLG_UNDERLINE)
+        .set(FONTDLG_COLOR, "Grün")
+        .press(IDOK);
     EDIT_XACHS(*g);
     EXPECT_TRUE(g->X_lNoFont);
     EXPECT_EQ(g->X_cFONT, "Courier New");
