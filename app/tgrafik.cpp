@@ -4,6 +4,11 @@
 #include "app/errorsys.h"
 #include "app/menufiles.h"
 #include "app/start.h"
+#include "chart/chooser.h"
+#include "chart/evalrun.h"
+#include "chart/labels.h"
+#include "chart/pies.h"
+#include "chart/summenh.h"
 #include "chart/tgraph.h"
 #include "platform/fw/buttonbar.h"
 #include "platform/fw/dialog.h"
@@ -192,9 +197,15 @@ void TGrafik::ShowTitle()
         oWnd->SetText(std::string(ZUP_TITLE) + "  [" + cTitle + "]");
 }
 
-void TGrafik::chartType(int nTyp, bool lAnswer)
+void TGrafik::chartType(int nTyp, const std::function<bool(TGraph&, int, int)>& chooser)
 {
-    if (lAnswer)
+    // The chooser works on the current column and row of the sheet; only a confirmed choice
+    // changes the frame's chart type.
+    if (!oTGraph)
+        return;
+    int nCol = oTTab ? oTTab->GetCurCol() : 1;
+    int nRow = oTTab ? oTTab->GetCurRow() : 1;
+    if (chooser(*oTGraph, nCol, nRow))
         nGTyp = nTyp;
 }
 
@@ -288,16 +299,14 @@ void TGrafik::bindMenu()
         {305, "Filterung für einzelne oder markierte Zeilen oder Spalten aufheben", sheet([](TTab& t) { t.FILTAUS(); })},
         {306, "einzelne oder markierte Zeilen oder Spalten ausfiltern", sheet([](TTab& t) { t.FILTEIN(); })},
         {303, "Zahlenformat ändern", sheet([](TTab& t) { t.ZFORMAT(); })},
-        // The chart-type choosers, the pie reference series, the labels and the evaluation
-        // run come with their chart types.
-        {310, "Neue Bezugsspalte/zeile für Kuchendiagramme setzen", [] {}, 0, 0, 7},
-        {501, "Liniengrafik", [this] { chartType(1, false); }, 0, 0, 0, 1},
-        {502, "Balkengrafik", [this] { chartType(2, false); }, 0, 0, 0, 2},
-        {504, "Flächengrafik", [this] { chartType(4, false); }, 0, 0, 0, 4},
-        {506, "2D-Kuchengrafik", [this] { chartType(7, false); }, 0, 0, 0, 7},
-        {507, "3D-Kuchengrafik", [this] { chartType(8, false); }},
-        {520, "Summenhäufigkeit nach Vornek", [this] { chartType(6, false); }, 0, 0, 0, 6},
-        {601, "Summenhäufigkeit nach Vornek neu berechnen", [] {}, 0, 0, 2},
+        {310, "Neue Bezugsspalte/zeile für Kuchendiagramme setzen", chart([](TGraph& g) { SET_BEZUG(g); }), 0, 0, 7},
+        {501, "Liniengrafik", [this] { chartType(1, [](TGraph& g, int c, int r) { return CH_LINIEN(g, c, r); }); }, 0, 0, 0, 1},
+        {502, "Balkengrafik", [this] { chartType(2, [](TGraph& g, int c, int r) { return CH_2DBALKE(g, c, r); }); }, 0, 0, 0, 2},
+        {504, "Flächengrafik", [this] { chartType(4, [](TGraph& g, int c, int r) { return CH_FLAECHE(g, c, r); }); }, 0, 0, 0, 4},
+        {506, "2D-Kuchengrafik", [this] { chartType(7, [](TGraph& g, int, int) { return CH_2DKUCHE(g); }); }, 0, 0, 0, 7},
+        {507, "3D-Kuchengrafik", [this] { chartType(8, [](TGraph& g, int, int) { return CH_3DKUCHE(g); }); }},
+        {520, "Summenhäufigkeit nach Vornek", [this] { chartType(6, [](TGraph& g, int, int) { return CH_SUMMENH(g); }); }, 0, 0, 0, 6},
+        {601, "Summenhäufigkeit nach Vornek neu berechnen", chart([](TGraph& g) { CALC_SUMME(g, true); }), 0, 0, 2},
         {602, "Diagramm wahlweise zeichnen oder nicht zeichnen",
          [this] {
              if (!oTGraph)
@@ -315,7 +324,7 @@ void TGrafik::bindMenu()
              g.Refresh();
          }),
          0, 0, 8},
-        {603, "Beschriftungen in das Diagramm einsetzen", [] {}},
+        {603, "Beschriftungen in das Diagramm einsetzen", chart([](TGraph& g) { NEU_BESCHR(g); })},
         {604, "Diagramm neu darstellen",
          [this] {
              if (oTTab)

@@ -12,6 +12,7 @@
 #include "platform/rt/value.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ public:
 private:
     void bindMenu();
     void buildButtonBar();
-    void chartType(int nTyp, bool lAnswer);
+    void chartType(int nTyp, const std::function<bool(TGraph&, int, int)>& chooser);
 };
 
 // The frame's initialisation callback: the sheet and the chart with the sample table.

@@ -285,3 +285,22 @@ TEST_F(AppTest, RecentEntriesAndSeparatorFollowTheList)
     app->oMenuFiles->Del("/x/zwei.zgr");
     EXPECT_EQ(popup->Count(), base);
 }
+
+TEST_F(AppTest, ChartTypeChangesOnlyWhenTheChooserConfirms)
+{
+    start();
+    app->oTTab->SetFocusCell(3, 2);  // a value of the first series
+    {
+        fw::ModalScript script;
+        script.answer("ch_grafiktyp").press(201);
+        app->oMenu->Command(501);
+        EXPECT_EQ(script.shown().size(), 1u);
+    }
+    EXPECT_EQ(app->nGTyp, 2);
+    {
+        fw::ModalScript script;
+        script.answer("ch_grafiktyp").press(200);
+        app->oMenu->Command(501);
+    }
+    EXPECT_EQ(app->nGTyp, 1);
+}
