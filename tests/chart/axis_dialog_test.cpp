@@ -4,6 +4,7 @@
 #include "axis_test_support.h"
 #include "chart/axisdialogs.h"
 #include "chart/draw.h"
+#include "chart/hotspot.h"
 #include "chart/xaxis.h"
 #include "chart/yaxis.h"
 #include "platform/fw/modal.h"
@@ -443,6 +444,21 @@ TEST_F(AxisDialogs, NumericScalingKeepsOrDropsTheEvaluation)
     X_SKAL(*g);
     EXPECT_TRUE(g->lSummData);
     EXPECT_EQ(g->X_nMin, 1);
+}
+
+// ---- Opened by a double click ----
+
+TEST_F(AxisDialogs, DoubleClicksOnTheAxesOpenTheirDialogs)
+{
+    g->nAnYAchsen = 2;
+    g->SetHotSpot(40, 20, 440, 70, HotTag{2002, 1});
+    g->SetHotSpot(398, 70, 402, 620, HotTag{2004, 1});
+    script.answer("edit_yachse").press(141);
+    script.answer("edit_xachse").press(141);
+    ACTION_HOT(*g, 1);
+    ACTION_HOT(*g, 2);
+    EXPECT_EQ(script.shown(0).title, "Y-Achse 2");
+    EXPECT_EQ(script.shown(1).name, "edit_xachse");
 }
 
 }  // namespace
