@@ -3,6 +3,8 @@
 // "core": the pipeline with what is built of it (layout, counting, the series loop, hot spots,
 // the handles). "line stand-in": each element draws its series as one line per point through
 // the axis mapping, as a line chart does, to show what the drawing costs on this surface.
+// "lines": the line chart itself on all ten elements, with its default square markers and
+// without markers.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,6 +97,29 @@ void BM_RefreshLineStandIn(benchmark::State& state)
     state.SetLabel("10 series x 511 points, 1280 x 800");
 }
 BENCHMARK(BM_RefreshLineStandIn)->Unit(benchmark::kMillisecond);
+
+// The line chart itself on all ten elements.
+void BM_RefreshLines(benchmark::State& state)
+{
+    Chart c;
+    c.g->SetGrObject(0, 1, 0);
+    for (auto _ : state)
+        c.g->Refresh();
+    state.SetLabel("line chart, 10 series x 511 points, 1280 x 800");
+}
+BENCHMARK(BM_RefreshLines)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshLinesWithoutMarkers(benchmark::State& state)
+{
+    Chart c;
+    c.g->SetGrObject(0, 1, 0);
+    for (auto& e : c.g->aGraph)
+        e.lMarks = 0;
+    for (auto _ : state)
+        c.g->Refresh();
+    state.SetLabel("line chart without markers, 10 series x 511 points, 1280 x 800");
+}
+BENCHMARK(BM_RefreshLinesWithoutMarkers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "chart/paint.h"
 #include "chart/series_draw.h"
 #include "chart/tgraph.h"
+#include "chart/yaxis.h"
 #include "platform/rt/numeric.h"
 
 namespace {
@@ -61,7 +62,7 @@ void BALK2D_INI(TGraph& g, int n)
     g.X_nShow = 1;
     for (int i = 1; i <= 3; ++i) {
         g.YAxis(i).nKind = 1;
-        SeriesSetScale(g, i, 1);
+        SET_YACHSE(g, i, 1);
     }
     g.X_Ueberlapp = 0;
     g.X_Abstand = 15;
@@ -75,7 +76,7 @@ void BALK2D_INI(TGraph& g, int n)
         g.X_Abstand = kSubTypes[sub].nAbstand;
         if (sub == 4)
             for (int i = 1; i <= 3; ++i)
-                SeriesSetScale(g, i, 2);
+                SET_YACHSE(g, i, 2);
     }
     g.SetAllMinMax();
 }

@@ -8,6 +8,7 @@
 #include "chart/draw.h"
 #include "chart/series_draw.h"
 #include "chart/tgraph.h"
+#include "chart/yaxis.h"
 #include "chart/tsymbol.h"
 #include "platform/fw/dialog.h"
 
@@ -30,7 +31,7 @@ void SeriesIni(TGraph& g, int n, int nHitKind, void (*drawer)(TGraph&, SeriesArg
     g.X_nShow = 1;
     for (int i = 1; i <= 3; ++i) {
         g.YAxis(i).nKind = 1;
-        SeriesSetScale(g, i, 1);
+        SET_YACHSE(g, i, 1);
     }
     if (e.nSubType == 0) {
         e.bDraw = [drawer](TGraph& c, SeriesArgs* a) {
@@ -119,34 +120,37 @@ void LINIEN0(TGraph& g, SeriesArgs& a)
 
     TSymbol sym(canvas.wnd(), int(el.nMarkStyle), int(el.nMarkColor), int(el.nMarkFill), canvas.ownWindow(),
                 PS_SOLID, int(el.nMarkWidth), el.lMarks != 0);
-    bool havePrev = false;      // an earlier numeric point exists
-    bool prevNumeric = false;   // the slot before was numeric
+    // One pen for all segments of the series.
+    SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
+    bool havePrev = false;     // an earlier numeric point exists
+    bool prevNumeric = false;  // the slot before was numeric
     double px = 0, py = 0;
     for (int k = 1; k <= a.nPoints; ++k) {
         SkipFiltered(a);
-        if (prevNumeric)
-            sym.Draw(py, px);
         const double xk = plot.nLeft + (k - 1) * w + w / 2;
         double v = 0;
         if (NumberOf(a.value(a.nCurPoint, s), v)) {
-            SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
             const double y = ValueRow(g, axis, ClampToAxis(ya, v));
             if (havePrev) {
                 if (el.lLine == 1)
                     DRAWLINE(canvas.wnd(), py, px, y, xk);
+                // The earlier point's marker over the lines that meet at it.
                 sym.Draw(py, px);
                 g.SetHotSpot(py, px, y, xk, HotTag{3000 + e, 1});
             }
-            DELPEN();
             px = xk;
             py = y;
             havePrev = true;
             prevNumeric = true;
         } else {
+            // A point before a gap: its marker now, as no line from it may come.
+            if (prevNumeric)
+                sym.Draw(py, px);
             prevNumeric = false;
         }
         ++a.nCurPoint;
     }
+    DELPEN();
     if (prevNumeric)
         sym.Draw(py, px);
     sym.Release();

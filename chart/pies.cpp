@@ -9,6 +9,7 @@
 #include "chart/series_draw.h"
 #include "chart/sheetsource.h"
 #include "chart/tgraph.h"
+#include "chart/yaxis.h"
 #include "platform/rt/numeric.h"
 
 namespace {
@@ -47,7 +48,7 @@ void PieIni(TGraph& g, int n, void (*drawer)(TGraph&))
     g.X_nShow = 3;
     for (int i = 1; i <= 3; ++i) {
         g.YAxis(i).nKind = 6;
-        SeriesSetScale(g, i, 1);
+        SET_YACHSE(g, i, 1);
     }
     if (g.aKuchenOff.empty()) {
         g.aKuchenOff.assign(kMaxSlices, 0);

@@ -64,21 +64,6 @@ double SlotWidth(TGraph& g)
     return rt::div0(double(p.nRight - p.nLeft), g.X_aEint[2]);
 }
 
-void SeriesSetScale(TGraph& g, int i, int nScale)
-{
-    YAchse& a = g.YAxis(i);
-    if (a.nScale == nScale)
-        return;
-    a.nScale = nScale;
-    g.SetAllMinMax();
-    if (i == 1) {
-        g.Y_nXSchnModus = 0;
-        double x = nScale == 2 ? 1 : 0;
-        x = std::max(x, a.nMin);
-        g.Y_nXSchnitt = std::min(x, a.nMax);
-    }
-}
-
 bool NumberOf(const rt::Value& cell, double& v)
 {
     if (!cell.isNumber())

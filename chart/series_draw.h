@@ -1,6 +1,6 @@
 // What the drawers of the series charts (lines, areas, bars) and of the pies share: the window
-// object they draw through, the value-to-row mapping of a value axis, the base line, the slot
-// width of the category axis and the linear/logarithmic switch of a value axis.
+// object they draw through, the value-to-row mapping of a value axis, the base line and the slot
+// width of the category axis.
 #pragma once
 
 #include <memory>
@@ -45,11 +45,6 @@ double ValueRow(TGraph& g, int i, double v);
 double BaseRow(TGraph& g, int i);
 // Width of one category slot: the plot width over the number of slots (X_aEint[3]).
 double SlotWidth(TGraph& g);
-
-// The scale switch of value axis i (1 linear, 2 logarithmic): nothing when it already has that
-// scale; otherwise the scale is set, the ranges are recomputed, and for axis 1 the crossing
-// goes back to 0 (linear) or 1 (logarithmic), kept inside the axis range.
-void SeriesSetScale(TGraph& g, int i, int nScale);
 
 // A number cell: true and v set when the value is a number.
 bool NumberOf(const rt::Value& cell, double& v);

@@ -43,8 +43,9 @@ struct Op {
 // The resource library that the dialogs are built from.
 inline void LoadResources()
 {
-    if (!res::IsLoaded())
+    if (!res::IsLoaded()) {
         ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+    }
 }
 
 inline COLORREF Colour(int lo, int hi) { return COLORREF(uint16_t(lo)) | (COLORREF(uint16_t(hi)) << 16); }
