@@ -106,6 +106,7 @@ protected:
         ChartOnWindow::SetUp();
         SetChartClock([this] { return now; });
         auto& p = Parts();
+        p.SHOW_LEGEN = nullptr;  // the spots of the chart parts alone
         p.EDIT_YACHS = [this](TGraph&, int n) { opened.push_back("yachse " + std::to_string(n)); };
         p.EDIT_FLAEC = [this](TGraph&, int n) { opened.push_back("flaeche " + std::to_string(n)); };
         p.EDIT_LINIE = [this](TGraph&, int n) { opened.push_back("linie " + std::to_string(n)); };

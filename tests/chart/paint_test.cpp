@@ -165,6 +165,7 @@ protected:
     void SetUp() override
     {
         ChartOnWindow::SetUp();
+        Parts().SHOW_LEGEN = nullptr;  // the series alone
         Parts().setup[2] = [this](TGraph& chart, int n) {
             chart.Graph(n).bDraw = [this, n](TGraph& c, SeriesArgs* a) {
                 ASSERT_NE(a, nullptr);

@@ -1,0 +1,234 @@
+// The legend and the labels on a chart window: their hot spots from a real run, the drags
+// through the window's own mouse messages with the capture, the inverted box while it moves,
+// and the double clicks that open their dialogs.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cmath>
+
+#include "chart/labels.h"
+#include "chart/legend.h"
+#include "chart_fixture.h"
+#include "platform/fw/modal.h"
+#include "platform/res/resource.h"
+#include "platform/win/gdi/gdi.h"
+
+namespace {
+
+class LegendMouse : public ChartOnWindow {
+protected:
+    void SetUp() override
+    {
+        ChartOnWindow::SetUp();
+        if (!res::IsLoaded())
+            ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        // Only the legend and the labels: the geometry of the run is theirs alone.
+        ChartParts mine;
+        InstallLegendParts(mine);
+        Parts() = mine;
+        MakeChart(640, 480);
+        for (int n = 1; n <= 10; ++n)
+            g->Graph(n).bDraw = nullptr;
+    }
+    const HotSpot* SpotWithId(int id)
+    {
+        for (auto& s : g->aHotSpot)
+            if (s.id() == id)
+                return &s;
+        return nullptr;
+    }
+    POINT Screen(double row, double col)
+    {
+        POINT p{int(col), int(row)};
+        ClientToScreen(hwnd, &p);
+        return p;
+    }
+    // Presses the left button at (row, col), moves the cursor by (dr, dc) while it is held and
+    // releases it: through the window's messages, the loop of the drag reading the cursor.
+    // Calls during() while the moved box is shown.
+    void Drag(double row, double col, int dr, int dc, std::function<void()> during = {})
+    {
+        const POINT from = Screen(row, col), to = Screen(row + dr, col + dc);
+        SetCursorPos(from.x, from.y);
+        Mouse(WM_LBUTTONDOWN, int(row), int(col), MK_LBUTTON);  // selects the spot
+        ASSERT_TRUE(g->lLButtonDown);
+        QTimer::singleShot(20, [=, this] {
+            SetCursorPos(to.x, to.y);
+            QTimer::singleShot(30, [=, this] {
+                if (during)
+                    during();
+                PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(col + dc), WORD(row + dr)));
+            });
+        });
+        // Should the release never arrive, taking the capture away ends the drag.
+        QTimer::singleShot(3000, [] { ReleaseCapture(); });
+        Mouse(WM_MOUSEMOVE, int(row), int(col), MK_LBUTTON);
+    }
+};
+
+TEST_F(LegendMouse, DraggingTheLegendMovesItsCentreAndMarksTheChart)
+{
+    g->Refresh();
+    const HotSpot* s = SpotWithId(1500);
+    ASSERT_NE(s, nullptr);
+    const double row = (s->nTop + s->nBottom) / 2, col = (s->nLeft + s->nRight) / 2;
+    const double top = s->nTop, left = s->nLeft, right = s->nRight;
+    const WndArea P = g->Area(5);
+    const double x0 = g->aLegende.nPosX, y0 = g->aLegende.nPosY;
+    EXPECT_FALSE(g->lGeaendert);
+
+    COLORREF inside = CLR_INVALID, before = CLR_INVALID;
+    {
+        HDC dc = GetDC(hwnd);
+        before = GetPixel(dc, int(left) - 40 + 3, int(top) + 40 + 3);  // the background there
+        ReleaseDC(hwnd, dc);
+    }
+    Drag(row, col, 40, -40, [&] {
+        HDC dc = GetDC(hwnd);
+        inside = GetPixel(dc, int(left) - 40 + 3, int(top) + 40 + 3);  // inside the moved box
+        ReleaseDC(hwnd, dc);
+    });
+    EXPECT_FALSE(g->lLButtonDown);
+    EXPECT_EQ(GetCapture(), 0);
+    EXPECT_FALSE(ChartDragBusy());
+    EXPECT_TRUE(g->lGeaendert);
+    EXPECT_EQ(inside, before ^ 0xFFFFFF);  // shown inverted while it moves
+    EXPECT_NEAR(g->aLegende.nPosX, x0 - 40 / (double(P.nRight - P.nLeft) / 100), 1e-9);
+    EXPECT_NEAR(g->aLegende.nPosY, y0 + 40 / (double(P.nBottom - P.nTop) / 100), 1e-9);
+    // The chart was drawn again with the legend at its new place.
+    const HotSpot* moved = SpotWithId(1500);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->nLeft, left - 40, 1e-6);
+    EXPECT_NEAR(moved->nRight, right - 40, 1e-6);
+}
+
+TEST_F(LegendMouse, ALegendDroppedWhereItStartedStillMarksTheChart)
+{
+    g->aLegende.nPosX = 30;
+    g->aLegende.nPosY = 60;
+    g->Refresh();
+    const HotSpot* s = SpotWithId(1500);
+    ASSERT_NE(s, nullptr);
+    Drag((s->nTop + s->nBottom) / 2, (s->nLeft + s->nRight) / 2, 0, 0);
+    EXPECT_TRUE(g->lGeaendert);
+    EXPECT_NEAR(g->aLegende.nPosX, 30, 1e-9);
+    EXPECT_NEAR(g->aLegende.nPosY, 60, 1e-9);
+}
+
+TEST_F(LegendMouse, ALegendHeldInsideTheAreaTakesTheHeldPlaceWhenDragged)
+{
+    // Beyond the right edge the box is drawn at the edge; a drag starts from there.
+    g->aLegende.nPosX = 180;
+    g->Refresh();
+    const HotSpot* s = SpotWithId(1500);
+    ASSERT_NE(s, nullptr);
+    const double w = s->nRight - s->nLeft;
+    const WndArea P = g->Area(5);
+    EXPECT_EQ(s->nLeft, g->Area(1).nRight - 20);
+    Drag((s->nTop + s->nBottom) / 2, s->nLeft + 5, 0, -100);
+    const double centre = g->Area(1).nRight - 20 - 100 + w / 2;
+    EXPECT_NEAR(g->aLegende.nPosX, (centre - P.nLeft) / ((P.nRight - P.nLeft) / 100.0), 1e-9);
+}
+
+TEST_F(LegendMouse, NoDragWhenTheButtonIsUpAlready)
+{
+    g->Refresh();
+    g->nMark = 0;
+    for (std::size_t i = 0; i < g->aHotSpot.size(); ++i)
+        if (g->aHotSpot[i].id() == 1500)
+            g->nMark = int(i) + 1;
+    ASSERT_GT(g->nMark, 0);
+    g->lLButtonDown = false;
+    const double x0 = g->aLegende.nPosX;
+    const int runs = g->nRuns;
+    TG_MMOVED(*g, 10, 10, MK_LBUTTON);  // a move queued before the release was taken
+    EXPECT_FALSE(g->lGeaendert);
+    EXPECT_EQ(g->aLegende.nPosX, x0);
+    EXPECT_EQ(g->nRuns, runs);
+}
+
+TEST_F(LegendMouse, DraggingALabelKeepsItsTextAtTheDroppedBox)
+{
+    // Every alignment: dropped in place it stays (within half a pixel), moved it follows.
+    for (double align : {1.0, 2.0, 3.0}) {
+        g->aBeschrift.assign(1, NEU_BESCHR_RECORD());
+        g->aBeschrift[0].nAlign = align;
+        g->aBeschrift[0].nPadLeft = 30;
+        g->aBeschrift[0].nPadTop = 20;
+        g->nMark = 0;
+        g->lGeaendert = false;
+        ResetChartMouseState();
+        g->Refresh();
+        const HotSpot* s = SpotWithId(1000);
+        ASSERT_NE(s, nullptr);
+        const WndArea P = g->Area(5);
+        const double perCol = (P.nRight - P.nLeft) / 100.0, perRow = (P.nBottom - P.nTop) / 100.0;
+        const std::string what = "align " + std::to_string(int(align));
+
+        Drag((s->nTop + s->nBottom) / 2, (s->nLeft + s->nRight) / 2, 0, 0);
+        EXPECT_NEAR(g->aBeschrift[0].nPosX, 50, 0.5 / perCol) << what;
+        EXPECT_NEAR(g->aBeschrift[0].nPosY, 50, 1e-9) << what;
+        EXPECT_TRUE(g->lGeaendert) << what;
+
+        ResetChartMouseState();
+        s = SpotWithId(1000);
+        ASSERT_NE(s, nullptr);
+        Drag((s->nTop + s->nBottom) / 2, (s->nLeft + s->nRight) / 2, -30, 56);
+        EXPECT_NEAR(g->aBeschrift[0].nPosX, 50 + 56 / perCol, 1.0 / perCol) << what;
+        EXPECT_NEAR(g->aBeschrift[0].nPosY, 50 - 30 / perRow, 1e-9) << what;
+        EXPECT_EQ(GetCapture(), 0) << what;
+    }
+}
+
+TEST_F(LegendMouse, ALabelDraggedOutOfThePlotKeepsItsPercentages)
+{
+    g->aBeschrift.assign(1, NEU_BESCHR_RECORD());
+    g->aBeschrift[0].nPosX = 10;
+    g->Refresh();
+    const HotSpot* s = SpotWithId(1000);
+    ASSERT_NE(s, nullptr);
+    Drag((s->nTop + s->nBottom) / 2, (s->nLeft + s->nRight) / 2, 0, -200);
+    EXPECT_LT(g->aBeschrift[0].nPosX, 0);
+    // drawn there: its hot spot lies left of the plot
+    const HotSpot* moved = SpotWithId(1000);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_LT(moved->nRight, g->Area(5).nLeft);
+}
+
+TEST_F(LegendMouse, DoubleClicksOpenTheDialogs)
+{
+    double now = 100;
+    SetChartClock([&now] { return now; });
+    g->aBeschrift.assign(2, NEU_BESCHR_RECORD());
+    g->aBeschrift[1].nPosY = 80;
+    g->Refresh();
+    fw::ModalScript script;
+    script.answer("edit_legende").press(302);
+    script.answer("edit_beschrift").press(160);
+    const HotSpot* legend = SpotWithId(1500);
+    ASSERT_NE(legend, nullptr);
+    const int lr = int((legend->nTop + legend->nBottom) / 2), lc = int((legend->nLeft + legend->nRight) / 2);
+    Mouse(WM_LBUTTONDOWN, lr, lc, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, lr, lc, 0);
+    now += 0.1;
+    Mouse(WM_LBUTTONDOWN, lr, lc, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, lr, lc, 0);
+    const HotSpot* second = SpotWithId(1001);
+    ASSERT_NE(second, nullptr);
+    const int br = int((second->nTop + second->nBottom) / 2), bc = int((second->nLeft + second->nRight) / 2);
+    now += 1;
+    Mouse(WM_LBUTTONDOWN, br, bc, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, br, bc, 0);
+    now += 0.1;
+    Mouse(WM_LBUTTONDOWN, br, bc, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, br, bc, 0);
+    EXPECT_TRUE(script.faults().empty()) << (script.faults().empty() ? "" : script.faults().front());
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown(0).name, "edit_legende");
+    EXPECT_EQ(script.shown(1).name, "edit_beschrift");
+    EXPECT_EQ(script.shown(1).control(101)->text.substr(0, 22), "beliebige Beschriftung");
+    EXPECT_EQ(script.unused(), 0u);
+    EXPECT_FALSE(g->lGeaendert);  // both cancelled
+}
+
+}  // namespace
