@@ -231,4 +231,47 @@ TEST_F(LegendMouse, DoubleClicksOpenTheDialogs)
     EXPECT_FALSE(g->lGeaendert);  // both cancelled
 }
 
+TEST_F(LegendMouse, TheLabelBeyondTheIdRangeIsDrawnButNeitherEditedNorDragged)
+{
+    g->aBeschrift.assign(102, NEU_BESCHR_RECORD());
+    g->Refresh();
+    int last = 0;
+    for (std::size_t i = 0; i < g->aHotSpot.size(); ++i)
+        if (g->aHotSpot[i].id() == 1101)
+            last = int(i) + 1;
+    ASSERT_GT(last, 0);
+    fw::ModalScript script;
+    ACTION_HOT(*g, last);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_TRUE(script.faults().empty());
+    g->nMark = last;
+    g->lLButtonDown = true;
+    TG_MMOVED(*g, 200, 300, MK_LBUTTON);
+    EXPECT_TRUE(g->lLButtonDown);  // no drag loop took the button
+    EXPECT_FALSE(g->lGeaendert);
+    g->lLButtonDown = false;
+}
+
+TEST_F(LegendMouse, ADragEndsWhenAnotherWindowTakesTheMouse)
+{
+    g->Refresh();
+    int legend = 0;
+    for (std::size_t i = 0; i < g->aHotSpot.size(); ++i)
+        if (g->aHotSpot[i].id() == 1500)
+            legend = int(i) + 1;
+    ASSERT_GT(legend, 0);
+    g->nMark = legend;
+    g->lLButtonDown = true;
+    HWND other = CreateWindow("other", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, 0,
+                              [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProc(h, m, w, l); });
+    QTimer::singleShot(10, [other] { SetCapture(other); });
+    TG_MMOVED(*g, 100, 100, MK_LBUTTON);
+    EXPECT_FALSE(g->lLButtonDown);
+    EXPECT_FALSE(ChartDragBusy());
+    EXPECT_TRUE(g->lGeaendert);
+    EXPECT_EQ(GetCapture(), other);  // the other window keeps what it took
+    ReleaseCapture();
+    DestroyWindow(other);
+}
+
 }  // namespace
