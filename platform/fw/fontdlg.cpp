@@ -216,6 +216,7 @@ bool scripted(FontState& st)
     r.title = kTitle;
     r.flags = st.flags;
     r.buttons = {"OK", "Abbrechen"};
+    r.text = st.describe();  // the preset, as the file dialog's record holds its initial name
     auto finish = [&] {
         r.controls = st.controls();
         fw::RecordModal(t.slot, r);

@@ -16,7 +16,7 @@
 // and reads what it showed in script.shown(i).control(FONTDLG_...): the face, style, size and
 // colour entries as they were when it ended (text and position), the checks, and in
 // control(FONTDLG_SAMPLE)->text the face, height, weight, italic, underline and colour of the
-// result ("Arial -16 700 0 1 #000080").
+// result ("Arial -16 700 0 1 #000080"); the record's text describes the preset the same way.
 #pragma once
 
 #include "platform/win/gdi/gdi.h"

@@ -88,6 +88,7 @@ TEST(FontDialog, EachControlChangesTheAnswer)
     EXPECT_EQ(lf.lfStrikeOut, 1);
     EXPECT_EQ(cf.rgbColors, 0x0000FFu);
     EXPECT_EQ(script.last().control(FONTDLG_SAMPLE)->text, "Times New Roman -19 400 0 0 #FF0000");
+    EXPECT_EQ(script.last().text, "Arial -16 700 1 1 #000080");  // what it was preset with
 
     // the colour by position, the style "Fett"
     script.clear();
