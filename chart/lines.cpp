@@ -120,7 +120,8 @@ void LINIEN0(TGraph& g, SeriesArgs& a)
 
     TSymbol sym(canvas.wnd(), int(el.nMarkStyle), int(el.nMarkColor), int(el.nMarkFill), canvas.ownWindow(),
                 PS_SOLID, int(el.nMarkWidth), el.lMarks != 0);
-    // One pen for all segments of the series.
+    // One pen for all segments of the series. Each marker is drawn once its lines are: over the
+    // line that ends at it and over the line that starts from it.
     SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
     bool havePrev = false;     // an earlier numeric point exists
     bool prevNumeric = false;  // the slot before was numeric
@@ -143,7 +144,8 @@ void LINIEN0(TGraph& g, SeriesArgs& a)
             havePrev = true;
             prevNumeric = true;
         } else {
-            // A point before a gap: its marker now, as no line from it may come.
+            // The point before a gap shows its marker now; a line from it comes only with a
+            // later number, which draws the marker again over that line.
             if (prevNumeric)
                 sym.Draw(py, px);
             prevNumeric = false;
