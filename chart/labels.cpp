@@ -106,9 +106,9 @@ void MOVE_BESCH(TGraph& g, int, int, HotSpot& spot)
     const double h = NumArg(b.nTextHeight);
     double x = box.nLeft;
     if (AlignOf(b) == 2)
-        x = std::floor(box.nLeft + w / 2 + 0.5);
+        x = std::trunc(box.nLeft + w / 2 + 0.5);
     else if (AlignOf(b) == 3)
-        x = std::floor(box.nLeft + w + 0.5);
+        x = std::trunc(box.nLeft + w + 0.5);
     x += w * (10 + b.nPadLeft) / 100;
     const double y = box.nTop + h * (15 + b.nPadTop) / 100;
     const WndArea& P = g.Area(5);
