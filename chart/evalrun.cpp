@@ -275,7 +275,7 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
         aLines[std::size_t(e)] = rt::Value(rt::ValueArray{number(2), number(3)});
     }
 
-    oMeter.Set(double(series.size() + 1));
+    oMeter.Set(oMeter.nActual() + 1);
     SysRefresh();
     for (const char* name : {"temp.txt", "abbruch.err", "vornek.erg", "vornek.pkt"})
         rt::eraseFile(file(name));

@@ -252,6 +252,24 @@ TEST_F(SummenhRun, SeriesInRowsOfTheLogNormalModelWithAFilteredColumn)
     ExpectWorkFilesGone();
 }
 
+TEST_F(SummenhRun, ARowLeftOutByTheFilterIsNotEvaluated)
+{
+    // Series in columns: row 5 is filtered; its value (1000) is not part of the sample, and the
+    // series keep their sheet indices.
+    std::vector<double> v = {3, 1, 4, 1000, 5, 9, 2, 6, 5.5, 3.5, 8, 7.5};
+    Columns({Numbers(v), Numbers(v)});
+    sheet->rowFilter.assign(14, false);
+    sheet->rowFilter[5] = true;
+    Chart();
+    Run();
+    ASSERT_TRUE(g->lSummData);
+    for (int s : {2, 3}) {
+        const std::vector<double> x = Column(g->aSummData, s);
+        ASSERT_EQ(x.size(), 11u) << s;
+        EXPECT_EQ(x.back(), 9) << s;
+    }
+}
+
 TEST_F(SummenhRun, TooFewValuesStopTheRunAndStoreNothing)
 {
     std::vector<double> fifteen(15);
