@@ -87,19 +87,54 @@ void DrawLegendBox(TGraph& g, LegendCanvas& canvas, double nTop, double nLeft, d
 
 // ---- The drag ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The mouse and the window's context for one drag: on every way out a shown image is inverted
+// back, the capture ends and the context is given back.
+class DragScope {
+public:
+    DragScope(HWND hwnd, DraggedBox& box) : hwnd_(hwnd), dc_(GetDC(hwnd)), box_(box) { SetCapture(hwnd_); }
+    ~DragScope()
+    {
+        if (GetCapture() == hwnd_)
+            ReleaseCapture();
+        if (shown_)
+            invert();
+        ReleaseDC(hwnd_, dc_);
+    }
+    DragScope(const DragScope&) = delete;
+    DragScope& operator=(const DragScope&) = delete;
+
+    bool shown() const { return shown_; }
+    // Inverts the box where it stands now: shows it, or takes a shown image away.
+    void toggle()
+    {
+        invert();
+        shown_ = !shown_;
+    }
+
+private:
+    void invert()
+    {
+        RECT r{ToCoord(box_.nLeft), ToCoord(box_.nTop), ToCoord(box_.nRight), ToCoord(box_.nBottom)};
+        InvertRect(dc_, &r);
+    }
+    HWND hwnd_;
+    HDC dc_;
+    DraggedBox& box_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
 DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
 {
     DraggedBox box{spot.nTop, spot.nLeft, spot.nBottom, spot.nRight};
     const HWND hwnd = g.hWnd();
     if (!hwnd)
         return box;
-    HDC dc = GetDC(hwnd);
-    auto invert = [&] {
-        RECT r{ToCoord(box.nLeft), ToCoord(box.nTop), ToCoord(box.nRight), ToCoord(box.nBottom)};
-        InvertRect(dc, &r);
-    };
-    SetCapture(hwnd);
-    bool shown = false, first = true;
+    DragScope drag(hwnd, box);
+    bool first = true;
     POINT ref{};
     while (g.lLButtonDown) {
         MSG msg;
@@ -118,28 +153,19 @@ DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
             ref = pt;
             first = false;
         }
-        const double dr = pt.y - ref.y, dc_ = pt.x - ref.x;
-        if ((dr != 0 || dc_ != 0) && shown) {
-            invert();  // the old image back
-            shown = false;
-        }
+        const double dr = pt.y - ref.y, dc = pt.x - ref.x;
+        if ((dr != 0 || dc != 0) && drag.shown())
+            drag.toggle();  // the old image back
         box.nTop += dr;
         box.nBottom += dr;
-        box.nLeft += dc_;
-        box.nRight += dc_;
+        box.nLeft += dc;
+        box.nRight += dc;
         spot.nTop += dr;
-        spot.nLeft += dc_;
-        if (!shown) {
-            invert();
-            shown = true;
-        }
+        spot.nLeft += dc;
+        if (!drag.shown())
+            drag.toggle();
         ref = pt;
     }
-    if (GetCapture() == hwnd)
-        ReleaseCapture();
-    if (shown)
-        invert();
-    ReleaseDC(hwnd, dc);
     return box;
 }
 
