@@ -309,6 +309,29 @@ TEST_F(LegendDraw, APieListsItsSlicesWithTheCategoryNames)
     EXPECT_EQ(d.shapes[2].brush.colour, RGB(0, 0, 255));
 }
 
+TEST_F(LegendDraw, DrawingGivesBackEveryObjectAndPen)
+{
+    g->aLegende.nFillPattern = 4;
+    g->aBeschrift.assign(2, NEU_BESCHR_RECORD());
+    g->aBeschrift[1].nFillPattern = 6;
+    g->aBeschrift[1].lFrame = 0;
+    g->Graph(2).nFillPattern = 2;
+    HDC scr = GetDC(0);
+    HDC meta = CreateMetaFile(nullptr);
+    const int objects = GdiLiveObjectCount();
+    g->hDCSCR = scr;
+    g->hDC = meta;
+    SeriesArgs a = ColumnArgs(*sheet, 3);
+    SHOW_LEGEN(*g, a);
+    SHOW_BESCH(*g);
+    EXPECT_EQ(GdiLiveObjectCount(), objects);
+    EXPECT_EQ(PenDepth(), 0);
+    g->hDC = 0;
+    g->hDCSCR = 0;
+    DeleteMetaFile(CloseMetaFile(meta));
+    ReleaseDC(0, scr);
+}
+
 // ---- Labels -------------------------------------------------------------------------------------------
 
 class LabelDraw : public LegendChart {};
