@@ -2,6 +2,7 @@
 // dialog has no colour), a scripted answer in tests. Both work on the same choice state below,
 // so a script meets the rules of the real dialog.
 #include "platform/fw/fontdlg.h"
+#include "platform/fw/fontdlg_qt.h"
 
 #include "platform/fw/modal.h"
 #include "platform/win/window_qt.h"
@@ -36,8 +37,12 @@ const std::vector<int> kSizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 2
 int pointsOfHeight(int h) { return int(std::lround(std::abs(h) * 72.0 / kScreenDpi)); }
 int heightOfPoints(int pt) { return -int(std::lround(pt * double(kScreenDpi) / 72.0)); }
 
+}  // namespace
+
+namespace fw {
+
 // What the dialog holds while it runs.
-struct FontState {
+struct FontDialogState {
     DWORD flags = 0;
     std::vector<std::string> faces;
     std::string face;
@@ -208,7 +213,13 @@ struct FontState {
     }
 };
 
-bool scripted(FontState& st)
+}  // namespace fw
+
+namespace {
+
+using fw::FontDialogState;
+
+bool scripted(FontDialogState& st)
 {
     fw::ModalTicket t = fw::TakeModalAnswer(fw::ModalKind::FontDialog, {}, kTitle);
     fw::ModalRecord r;
@@ -334,127 +345,148 @@ QPixmap swatch(COLORREF c)
     return p;
 }
 
-bool shown(FontState& st, HWND owner)
+}  // namespace
+
+namespace fw {
+
+FontDialogWidget::FontDialogWidget(const CHOOSEFONT& cf, QWidget* parent)
+    : QDialog(parent), st_(std::make_unique<FontDialogState>())
 {
-    QDialog dlg(ownerOf(owner));
-    dlg.setWindowTitle(QString::fromUtf8(kTitle));
+    FontDialogState& st = *st_;
+    st.preset(cf);
+    setWindowTitle(QString::fromUtf8(kTitle));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Schrift&art:")), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Schrifts&til:")), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("&Größe:")), 0, 2);
 
-    auto* face = new QComboBox;
-    face->setEditable(true);
-    face->setInsertPolicy(QComboBox::NoInsert);
+    face_ = new QComboBox;
+    face_->setEditable(true);
+    face_->setInsertPolicy(QComboBox::NoInsert);
     for (auto& f : st.faces)
-        face->addItem(QString::fromStdString(f));
-    face->setCurrentText(QString::fromStdString(st.face));
-    auto* style = new QComboBox;
+        face_->addItem(QString::fromStdString(f));
+    face_->setCurrentText(QString::fromStdString(st.face));
+    style_ = new QComboBox;
     for (auto& s : kStyles)
-        style->addItem(QString::fromUtf8(s));
-    style->setCurrentIndex(st.style - 1);
-    auto* size = new QComboBox;
-    size->setEditable(true);
-    size->setInsertPolicy(QComboBox::NoInsert);
-    size->lineEdit()->setValidator(new QIntValidator(st.sizeMin, st.sizeMax, size));
+        style_->addItem(QString::fromUtf8(s));
+    style_->setCurrentIndex(st.style - 1);
+    size_ = new QComboBox;
+    size_->setEditable(true);
+    size_->setInsertPolicy(QComboBox::NoInsert);
+    size_->lineEdit()->setValidator(new QIntValidator(st.sizeMin, st.sizeMax, size_));
     for (int s : kSizes)
         if (s >= st.sizeMin && s <= st.sizeMax)
-            size->addItem(QString::number(s));
-    size->setCurrentText(QString::number(st.points));
-    grid->addWidget(face, 1, 0);
-    grid->addWidget(style, 1, 1);
-    grid->addWidget(size, 1, 2);
+            size_->addItem(QString::number(s));
+    size_->setCurrentText(QString::number(st.points));
+    grid->addWidget(face_, 1, 0);
+    grid->addWidget(style_, 1, 1);
+    grid->addWidget(size_, 1, 2);
 
-    QCheckBox* under = nullptr;
-    QCheckBox* strike = nullptr;
-    QComboBox* colour = nullptr;
     if (st.effects()) {
         auto* box = new QGroupBox(QStringLiteral("Darstellung"));
         auto* bl = new QVBoxLayout(box);
-        strike = new QCheckBox(QStringLiteral("&Durchgestrichen"));
-        strike->setChecked(st.strikeOut);
-        under = new QCheckBox(QStringLiteral("&Unterstrichen"));
-        under->setChecked(st.underline);
-        colour = new QComboBox;
-        const auto& names = fw::FontDialogColourNames();
+        strikeOut_ = new QCheckBox(QStringLiteral("&Durchgestrichen"));
+        strikeOut_->setChecked(st.strikeOut);
+        underline_ = new QCheckBox(QStringLiteral("&Unterstrichen"));
+        underline_->setChecked(st.underline);
+        colour_ = new QComboBox;
+        const auto& names = FontDialogColourNames();
         for (std::size_t i = 0; i < names.size(); ++i)
-            colour->addItem(QIcon(swatch(fw::FontDialogColours()[i])), QString::fromUtf8(names[i]));
-        colour->setCurrentIndex(st.colorPosition() - 1);
-        bl->addWidget(strike);
-        bl->addWidget(under);
+            colour_->addItem(QIcon(swatch(FontDialogColours()[i])), QString::fromUtf8(names[i]));
+        colour_->setCurrentIndex(st.colorPosition() - 1);
+        bl->addWidget(strikeOut_);
+        bl->addWidget(underline_);
         bl->addWidget(new QLabel(QStringLiteral("&Farbe:")));
-        bl->addWidget(colour);
+        bl->addWidget(colour_);
         grid->addWidget(box, 2, 0);
     }
     auto* sampleBox = new QGroupBox(QStringLiteral("Muster"));
     auto* sl = new QVBoxLayout(sampleBox);
-    auto* sample = new QLabel(QStringLiteral("AaBbYyZz"));
-    sample->setAlignment(Qt::AlignCenter);
-    sample->setMinimumSize(180, 60);
-    sl->addWidget(sample);
+    sample_ = new QLabel(QStringLiteral("AaBbYyZz"));
+    sample_->setAlignment(Qt::AlignCenter);
+    sample_->setMinimumSize(180, 60);
+    sl->addWidget(sample_);
     grid->addWidget(sampleBox, 2, 1, 1, 2);
 
-    auto refresh = [&] {
-        QFont f(QString::fromStdString(st.face));
-        f.setPixelSize(std::max(1, std::abs(st.height)));
-        f.setBold(st.style >= 3);
-        f.setItalic(st.style == 2 || st.style == 4);
-        f.setUnderline(st.effects() && st.underline);
-        f.setStrikeOut(st.effects() && st.strikeOut);
-        sample->setFont(f);
-        QPalette pal = sample->palette();
-        COLORREF c = st.effects() ? st.color : 0;
-        pal.setColor(QPalette::WindowText, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-        sample->setPalette(pal);
-    };
-    QObject::connect(face, &QComboBox::currentTextChanged, &dlg, [&](const QString& t) {
+    connect(face_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!t.trimmed().isEmpty())
-            st.face = t.trimmed().toStdString();
+            st_->face = t.trimmed().toStdString();
         refresh();
     });
-    QObject::connect(style, &QComboBox::currentIndexChanged, &dlg, [&](int i) {
+    connect(style_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)
-            st.style = i + 1;
+            st_->style = i + 1;
         refresh();
     });
-    QObject::connect(size, &QComboBox::currentTextChanged, &dlg, [&](const QString& t) {
-        st.setSize(t.toStdString());
+    connect(size_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        st_->setSize(t.toStdString());  // a size outside the limits keeps the last one
         refresh();
     });
     if (st.effects()) {
-        QObject::connect(under, &QCheckBox::toggled, &dlg, [&](bool on) { st.underline = on; refresh(); });
-        QObject::connect(strike, &QCheckBox::toggled, &dlg, [&](bool on) { st.strikeOut = on; refresh(); });
-        QObject::connect(colour, &QComboBox::currentIndexChanged, &dlg, [&](int i) {
+        connect(underline_, &QCheckBox::toggled, this, [this](bool on) {
+            st_->underline = on;
+            refresh();
+        });
+        connect(strikeOut_, &QCheckBox::toggled, this, [this](bool on) {
+            st_->strikeOut = on;
+            refresh();
+        });
+        connect(colour_, &QComboBox::currentIndexChanged, this, [this](int i) {
             if (i >= 0)
-                st.color = fw::FontDialogColours()[std::size_t(i)];
+                st_->color = FontDialogColours()[std::size_t(i)];
             refresh();
         });
     }
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    auto* top = new QVBoxLayout(&dlg);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addWidget(buttons);
     refresh();
-    return dlg.exec() == QDialog::Accepted;
 }
 
-}  // namespace
+FontDialogWidget::~FontDialogWidget() = default;
+
+void FontDialogWidget::answer(CHOOSEFONT& cf) const { st_->answer(cf); }
+
+void FontDialogWidget::refresh()
+{
+    const FontDialogState& st = *st_;
+    QFont f(QString::fromStdString(st.face));
+    f.setPixelSize(std::max(1, std::abs(st.height)));
+    f.setBold(st.style >= 3);
+    f.setItalic(st.style == 2 || st.style == 4);
+    f.setUnderline(st.effects() && st.underline);
+    f.setStrikeOut(st.effects() && st.strikeOut);
+    sample_->setFont(f);
+    QPalette pal = sample_->palette();
+    const COLORREF c = st.effects() ? st.color : 0;
+    pal.setColor(QPalette::WindowText, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    sample_->setPalette(pal);
+}
+
+}  // namespace fw
 
 BOOL ChooseFont(CHOOSEFONT* cf)
 {
     if (!cf)
         return FALSE;
     fw::ModalScope scope;
-    FontState st;
-    st.preset(*cf);
-    bool ok = fw::ModalScripted() ? scripted(st) : shown(st, cf->hwndOwner);
-    if (!ok)
+    if (fw::ModalScripted()) {
+        FontDialogState st;
+        st.preset(*cf);
+        if (!scripted(st))
+            return FALSE;
+        st.answer(*cf);
+        return TRUE;
+    }
+    fw::FontDialogWidget dlg(*cf, ownerOf(cf->hwndOwner));
+    if (dlg.exec() != QDialog::Accepted)
         return FALSE;
-    st.answer(*cf);
+    dlg.answer(*cf);
     return TRUE;
 }
 

@@ -1,9 +1,14 @@
 // The font dialog answered by the modal script: the preset it shows, what OK and cancel answer,
 // the colour of the effects, and the steps it refuses.
 #include "platform/fw/fontdlg.h"
+#include "platform/fw/fontdlg_qt.h"
 #include "platform/fw/modal.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 
 #include <cstring>
 
@@ -209,4 +214,45 @@ TEST(FontDialog, RefusedStepsAreFaultsOfTheScript)
         EXPECT_EQ(lf.lfHeight, -16) << c.what;
         EXPECT_EQ(fw::ModalDepth(), 0) << c.what;
     }
+}
+
+TEST(FontDialog, TheShownDialogWorksOnTheSameChoice)
+{
+    // The program's dialog, built but not run: its controls show the preset and answer what
+    // they are set to.
+    LOGFONT lf = logFont("Arial", -16, 700, false, true);
+    CHOOSEFONT cf = setUp(lf, 0x800000);
+    fw::FontDialogWidget dlg(cf);
+    EXPECT_EQ(dlg.windowTitle(), QString("Schriftart"));
+    EXPECT_EQ(dlg.face()->currentText(), QString("Arial"));
+    EXPECT_EQ(dlg.style()->currentText(), QString("Fett"));
+    EXPECT_EQ(dlg.size()->currentText(), QString("12"));
+    ASSERT_NE(dlg.colour(), nullptr);
+    EXPECT_EQ(dlg.colour()->currentText(), QString("Marineblau"));
+    EXPECT_TRUE(dlg.underline()->isChecked());
+    EXPECT_EQ(dlg.sample()->font().pixelSize(), 16);
+    EXPECT_TRUE(dlg.sample()->font().bold());
+
+    dlg.face()->setCurrentText("Courier New");
+    dlg.style()->setCurrentIndex(3);
+    dlg.size()->setCurrentText("18");
+    dlg.size()->setCurrentText("0");  // outside the limits: the last size stays
+    dlg.underline()->setChecked(false);
+    dlg.colour()->setCurrentIndex(13);
+    EXPECT_EQ(dlg.sample()->font().pixelSize(), 24);
+    EXPECT_TRUE(dlg.sample()->font().italic());
+    EXPECT_EQ(dlg.sample()->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+    dlg.answer(cf);
+    EXPECT_STREQ(lf.lfFaceName, "Courier New");
+    EXPECT_EQ(lf.lfHeight, -24);
+    EXPECT_EQ(lf.lfWeight, 700);
+    EXPECT_EQ(lf.lfItalic, 1);
+    EXPECT_EQ(lf.lfUnderline, 0);
+    EXPECT_EQ(cf.rgbColors, 0xFF00FFu);
+
+    LOGFONT plain = logFont("Arial", -16, 400, false, false);
+    CHOOSEFONT noEffects = setUp(plain, 0, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT);
+    fw::FontDialogWidget bare(noEffects);
+    EXPECT_EQ(bare.colour(), nullptr);
+    EXPECT_EQ(bare.underline(), nullptr);
 }
