@@ -124,10 +124,10 @@ TEST_F(LegendDialog, TheFontButtonChangesTheLegendAtOnce)
         .check(FONTDLG_UNDERLINE).set(FONTDLG_COLOR, "Purpurrot").press(IDOK);
     EDIT_LEGEN(*g);
     EXPECT_TRUE(script.faults().empty());
-    // The font dialog was preset from the record: bold Arial, 12 points, black.
+    // The font dialog was preset from the record: bold Arial of height 16, black.
     const fw::ModalRecord& f = script.shown(1);
     EXPECT_EQ(f.kind, fw::ModalKind::FontDialog);
-    // (the record shows the state at its end; the preset is the sample of an unchanged run below)
+    EXPECT_EQ(f.text, "Arial -16 700 0 0 #000000");
     const Legende& L = g->aLegende;
     EXPECT_EQ(L.cFont, "Courier New");
     EXPECT_EQ(L.nFontSize, -12);
@@ -195,7 +195,6 @@ TEST_F(LabelDialog, ShowsTheLabelAndOkWritesItBack)
     g->aBeschrift[1].nPadLeft = 12.5;
     fw::ModalScript script;
     script.answer("edit_beschrift")
-        .call([&] {})
         .set(101, "  Neuer Text  ")
         .press(111)
         .select(115, 2)  // a choice of the pen turns the frame on again
@@ -221,6 +220,28 @@ TEST_F(LabelDialog, ShowsTheLabelAndOkWritesItBack)
     EXPECT_EQ(b.nPadRight, 7.5);
     EXPECT_TRUE(g->lGeaendert);
     EXPECT_EQ(g->nMark, 2);
+}
+
+TEST_F(LabelDialog, TheDefaultButtonsOfFrameAndFill)
+{
+    Beschriftung& b = g->aBeschrift[0];
+    b.nFrameStyle = 2;
+    b.nFrameColor = 9;
+    b.nFillPattern = 4;
+    b.nFillColor = 3;
+    b.nFillBack = 2;
+    fw::ModalScript script;
+    script.answer("edit_beschrift").press(111).press(201).press(116).press(206).press(150);
+    EDIT_BESCH(*g, 1);
+    EXPECT_TRUE(script.faults().empty()) << (script.faults().empty() ? "" : script.faults().front());
+    EXPECT_EQ(b.lFrame, 1);
+    EXPECT_EQ(b.nFrameStyle, 0);
+    EXPECT_EQ(b.nFrameColor, 0);
+    EXPECT_EQ(b.nFrameWidth, 1);
+    EXPECT_EQ(b.lFill, 1);
+    EXPECT_EQ(b.nFillPattern, 0);
+    EXPECT_EQ(b.nFillColor, 14);  // "Gelb"
+    EXPECT_EQ(b.nFillBack, 15);   // "Weiß"
 }
 
 TEST_F(LabelDialog, TheTextIsOfferedPaddedAndSelected)
