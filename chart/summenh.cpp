@@ -211,9 +211,9 @@ void SolidWhenWide(fw::Combo* style, fw::Combo* width, std::function<void()> tou
 
 bool CH_SUMMENH(TGraph& g)
 {
-    ChooserSpec spec{6, "Summenhäufigkeit auswählen", "summenh_", 2, ChooserSpec::Scope::ChartBoth,
+    ChooserSpec chooser{6, "Summenhäufigkeit auswählen", "summenh_", 2, ChooserSpec::Scope::ChartBoth,
                      [](TGraph& c) { c.lSummData = false; }};
-    return CH_GRAFIKTYP(g, spec);
+    return CH_GRAFIKTYP(g, chooser);
 }
 
 void SUMMENH_IN(TGraph& g, int n)
