@@ -4,6 +4,8 @@
 // further dialog run it at once, and what that one stores stays.
 #include "chart/axisdialogs.h"
 
+#include "chart/dlglists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,16 +20,8 @@
 
 namespace {
 
-const std::vector<std::string> kStyles = {"durchgezogen", "gestrichelt", "gepunktet"};
-const std::vector<std::string> kWidths = {"1-Punkt", "2-Punkt", "3-Punkt"};
 const char* const kNoScale = "Die Skalierung kann nicht verändert werden.";
 const char* const kNumPic = "9999999.999";
-
-std::vector<std::string> ColourItems()
-{
-    const auto& n = ColorNames();
-    return std::vector<std::string>(n.begin(), n.end());
-}
 
 int Pos(double n, int lo, int hi) { return std::clamp(int(n), lo, hi); }
 
@@ -67,9 +61,9 @@ AxisPenChoice AxisPenOf(double nLine, double nStyle, double nColor, double nWidt
 void BindAxisPen(TDialog& dlg, AxisPenChoice& p)
 {
     fw::Radio* line = &dlg.radio({101, 102}, p.nLine);
-    fw::Combo* style = &dlg.combo(103, kStyles, p.nStyle);
+    fw::Combo* style = &dlg.combo(103, PenStyleItems(), p.nStyle);
     fw::Combo* colour = &dlg.combo(104, ColourItems(), p.nColor);
-    fw::Combo* width = &dlg.combo(105, kWidths, p.nWidth);
+    fw::Combo* width = &dlg.combo(105, PenWidthItems(), p.nWidth);
     style->onChange([=](int pos) {
         line->set(2);
         if (pos > 1 && width->position() > 1)

@@ -1,6 +1,8 @@
 // The pieces that the legend and the free labels share.
 #include "chart/legend_box.h"
 
+#include "chart/dlglists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -195,16 +197,6 @@ bool ChooseInto(TGraph& g, R& r)
     return true;
 }
 
-const std::vector<std::string> kStyles = {"durchgezogen", "gestrichelt", "gepunktet"};
-const std::vector<std::string> kWidths = {"1-Punkt", "2-Punkt", "3-Punkt"};
-const std::vector<std::string> kPatterns = {"Glatte Fläche", "Horizontal", "Vertikal", "FDiagonal",
-                                            "BDiagonal",     "Kreuz",      "Diag.Kreuz"};
-
-std::vector<std::string> ColourItems()
-{
-    const auto& n = ColorNames();
-    return std::vector<std::string>(n.begin(), n.end());
-}
 
 int Pos(double n, int lo, int hi) { return std::isnan(n) ? lo : std::clamp(int(n), lo, hi); }
 
@@ -246,9 +238,9 @@ BoxLook BoxChoice::Look() const
 void BindLegendBox(TDialog& dlg, BoxChoice& c, const BoxIds& ids, int nDefaultFillColor)
 {
     fw::Radio* frame = &dlg.radio({ids.nFrameNone, ids.nFrameOn}, c.nFrame);
-    fw::Combo* style = &dlg.combo(ids.nStyle, kStyles, c.nStyle);
+    fw::Combo* style = &dlg.combo(ids.nStyle, PenStyleItems(), c.nStyle);
     fw::Combo* colour = &dlg.combo(ids.nColor, ColourItems(), c.nFrameColor);
-    fw::Combo* width = &dlg.combo(ids.nWidth, kWidths, c.nWidth);
+    fw::Combo* width = &dlg.combo(ids.nWidth, PenWidthItems(), c.nWidth);
     style->onChange([=](int pos) {
         frame->set(2);
         if (pos > 1 && width->position() > 1)
@@ -268,7 +260,7 @@ void BindLegendBox(TDialog& dlg, BoxChoice& c, const BoxIds& ids, int nDefaultFi
     });
 
     fw::Radio* fill = &dlg.radio({ids.nFillNone, ids.nFillOn}, c.nFill);
-    fw::Combo* pattern = &dlg.combo(ids.nPattern, kPatterns, c.nPattern);
+    fw::Combo* pattern = &dlg.combo(ids.nPattern, FillPatternItems(), c.nPattern);
     fw::Combo* fillColour = &dlg.combo(ids.nFillColor, ColourItems(), c.nFillColor);
     fw::Combo* fillBack = &dlg.combo(ids.nFillBack, ColourItems(), c.nFillBack);
     for (fw::Combo* k : {pattern, fillColour, fillBack})

@@ -7,17 +7,11 @@
 
 #include "chart/draw.h"
 #include "chart/series_draw.h"
+#include "chart/dlglists.h"
 #include "chart/tgraph.h"
 #include "chart/yaxis.h"
 #include "chart/tsymbol.h"
 #include "platform/fw/dialog.h"
-
-const char* const kPenStyles[3] = {"durchgezogen", "gestrichelt", "gepunktet"};
-const char* const kPenWidths[3] = {"1-Punkt", "2-Punkt", "3-Punkt"};
-const char* const kMarkShapes[7] = {"Kreuz",   "Diag.Kreuz",  "Kreis",       "Dreieck",
-                                    "Quadrat", "Linie-Vert.", "Linie-Horiz."};
-const char* const kFillPatterns[7] = {"Glatte Fläche", "Horizontal", "Vertikal", "FDiagonal",
-                                      "BDiagonal",     "Kreuz",      "Diag.Kreuz"};
 
 namespace {
 
@@ -47,52 +41,6 @@ void SkipFiltered(SeriesArgs& a)
 {
     for (int guard = 0; a.pointFilter && a.pointFilter(a.nCurPoint) && guard < kLoopGuard; ++guard)
         ++a.nCurPoint;
-}
-
-std::vector<std::string> List(const char* const* items, int n)
-{
-    return std::vector<std::string>(items, items + n);
-}
-
-std::vector<std::string> ColourList()
-{
-    const auto& names = ColorNames();
-    return std::vector<std::string>(names.begin(), names.end());
-}
-
-// A stored field as a list position: value + offset, kept within 1 .. count.
-int Position(double v, int offset, int count) { return std::clamp(int(v) + offset, 1, count); }
-
-// The pen part of both dialogs: radio "line/outline" and the three combos. A choice in a combo
-// switches the line on; a pen wider than one point is always solid.
-struct PenControls {
-    fw::Radio* on;
-    fw::Combo* style;
-    fw::Combo* colour;
-    fw::Combo* width;
-};
-
-void BindPenRules(const PenControls& c)
-{
-    c.style->onChange([c](int pos) {
-        c.on->set(2);
-        if (pos > 1 && c.width->position() > 1)
-            c.style->select(1);
-    });
-    c.colour->onChange([c](int) { c.on->set(2); });
-    c.width->onChange([c](int pos) {
-        c.on->set(2);
-        if (pos > 1)
-            c.style->select(1);
-    });
-}
-
-void PenDefaults(const PenControls& c)
-{
-    c.on->set(2);
-    c.style->select(1);
-    c.colour->select(1);
-    c.width->select(1);
 }
 
 }  // namespace
@@ -227,55 +175,15 @@ void EDIT_LINIE(TGraph& g, int n)
     if (n < 1 || n > 10)
         return;
     GraphElement& el = g.Graph(n);
-    int lLine = el.lLine == 1 ? 2 : 1;
-    int nStyle = Position(el.nLineStyle, 1, 3);
-    int nColour = Position(el.nLineColor, 1, 16);
-    int nWidth = Position(el.nLineWidth, 0, 3);
-    int lMarks = el.lMarks != 0 ? 2 : 1;
-    int nShape = Position(el.nMarkStyle, 0, 7);
-    int nMarkColour = Position(el.nMarkColor, 1, 16);
-    int nMarkFill = Position(el.nMarkFill, 2, 17);
-    int nMarkWidth = Position(el.nMarkWidth, 0, 3);
-
-    std::vector<std::string> fills{"Durchsichtig"};
-    for (auto& c : ColourList())
-        fills.push_back(c);
-
+    LineLook look = LineLook::Of(el);
     TDialog dlg("linien_optik");
-    PenControls pen{&dlg.radio({101, 102}, lLine), &dlg.combo(103, List(kPenStyles, 3), nStyle),
-                    &dlg.combo(104, ColourList(), nColour), &dlg.combo(105, List(kPenWidths, 3), nWidth)};
-    BindPenRules(pen);
-    dlg.button(106, [pen] { PenDefaults(pen); });
-
-    fw::Radio& marks = dlg.radio({201, 202}, lMarks);
-    fw::Combo& shape = dlg.combo(203, List(kMarkShapes, 7), nShape);
-    fw::Combo& markColour = dlg.combo(204, ColourList(), nMarkColour);
-    fw::Combo& markFill = dlg.combo(205, fills, nMarkFill);
-    fw::Combo& markWidth = dlg.combo(206, List(kPenWidths, 3), nMarkWidth);
-    for (fw::Combo* c : {&shape, &markColour, &markFill, &markWidth})
-        c->onChange([&marks](int) { marks.set(2); });
-    dlg.button(207, [&, n] {
-        marks.set(2);
-        shape.select(2);  // "Diag.Kreuz"
-        markColour.select(GET_STDMCO(n) + 1);
-        markFill.select(1);  // "Durchsichtig"
-        markWidth.select(1);
-    });
+    look.Bind(dlg, n);
     dlg.button(301).ends(IDOK);
     dlg.button(302).ends(IDCANCEL).cancel();
     if (dlg.Activate(true) != IDOK || dlg.closed())
         return;
-
     g.lGeaendert = true;
-    el.nLineStyle = nStyle - 1;
-    el.nLineColor = nColour - 1;
-    el.nLineWidth = nWidth;
-    el.lLine = lLine - 1;
-    el.nMarkStyle = nShape;
-    el.nMarkColor = nMarkColour - 1;
-    el.nMarkFill = nMarkFill - 2;
-    el.nMarkWidth = nMarkWidth;
-    el.lMarks = lMarks - 1;
+    look.Store(el);
 }
 
 void EDIT_FLAEC(TGraph& g, int n)
@@ -284,24 +192,24 @@ void EDIT_FLAEC(TGraph& g, int n)
         return;
     GraphElement& el = g.Graph(n);
     int lLine = el.lLine == 1 ? 2 : 1;
-    int nStyle = Position(el.nLineStyle, 1, 3);
-    int nColour = Position(el.nLineColor, 1, 16);
-    int nWidth = Position(el.nLineWidth, 0, 3);
+    int nStyle = ListPosition(el.nLineStyle, 1, 3);
+    int nColour = ListPosition(el.nLineColor, 1, 16);
+    int nWidth = ListPosition(el.nLineWidth, 0, 3);
     int lFill = el.lFill == 1 ? 2 : 1;
-    int nPattern = Position(el.nFillPattern, 1, 7);
-    int nFillColour = Position(el.nFillColor, 1, 16);
-    int nFillBack = Position(el.nFillBack, 1, 16);
+    int nPattern = ListPosition(el.nFillPattern, 1, 7);
+    int nFillColour = ListPosition(el.nFillColor, 1, 16);
+    int nFillBack = ListPosition(el.nFillBack, 1, 16);
 
     TDialog dlg("flaechenmuster");
-    PenControls pen{&dlg.radio({101, 102}, lLine), &dlg.combo(103, List(kPenStyles, 3), nStyle),
-                    &dlg.combo(104, ColourList(), nColour), &dlg.combo(105, List(kPenWidths, 3), nWidth)};
+    PenControls pen{&dlg.radio({101, 102}, lLine), &dlg.combo(103, PenStyleItems(), nStyle),
+                    &dlg.combo(104, ColourItems(), nColour), &dlg.combo(105, PenWidthItems(), nWidth)};
     BindPenRules(pen);
     dlg.button(106, [pen] { PenDefaults(pen); });
 
     fw::Radio& fill = dlg.radio({201, 202}, lFill);
-    fw::Combo& pattern = dlg.combo(203, List(kFillPatterns, 7), nPattern);
-    fw::Combo& fillColour = dlg.combo(204, ColourList(), nFillColour);
-    fw::Combo& fillBack = dlg.combo(205, ColourList(), nFillBack);
+    fw::Combo& pattern = dlg.combo(203, FillPatternItems(), nPattern);
+    fw::Combo& fillColour = dlg.combo(204, ColourItems(), nFillColour);
+    fw::Combo& fillBack = dlg.combo(205, ColourItems(), nFillBack);
     for (fw::Combo* c : {&pattern, &fillColour, &fillBack})
         c->onChange([&fill](int) { fill.set(2); });
     dlg.button(206, [&, n] {

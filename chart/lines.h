@@ -31,8 +31,3 @@ void FLAECHEN0(TGraph& oGraph, SeriesArgs& a);
 void EDIT_LINIE(TGraph& oGraph, int nElement);
 void EDIT_FLAEC(TGraph& oGraph, int nElement);
 
-// The lists of the dialogs.
-extern const char* const kPenStyles[3];   // "durchgezogen", "gestrichelt", "gepunktet"
-extern const char* const kPenWidths[3];   // "1-Punkt", "2-Punkt", "3-Punkt"
-extern const char* const kMarkShapes[7];  // "Kreuz" .. "Linie-Horiz." (styles 1 .. 7)
-extern const char* const kFillPatterns[7];  // "Glatte Fläche" .. "Diag.Kreuz" (patterns 0 .. 6)

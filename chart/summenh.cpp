@@ -1,6 +1,8 @@
 // The cumulative-frequency chart: chooser, set-up, drawer, probit and its three dialogs.
 #include "chart/summenh.h"
 
+#include "chart/dlglists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,20 +24,6 @@
 namespace {
 
 constexpr int kLoopGuard = 4096;  // no sheet has more rows or columns than this
-
-const std::vector<std::string> kStyles = {"durchgezogen", "gestrichelt", "gepunktet"};
-const std::vector<std::string> kWidths = {"1-Punkt", "2-Punkt", "3-Punkt"};
-const std::vector<std::string> kShapes = {"Kreuz",   "Diag.Kreuz",  "Kreis",       "Dreieck",
-                                          "Quadrat", "Linie-Vert.", "Linie-Horiz."};
-
-std::vector<std::string> Colours()
-{
-    const auto& names = ColorNames();
-    return std::vector<std::string>(names.begin(), names.end());
-}
-
-// A stored field as a list position: value + offset, kept within 1 .. count.
-int Position(double v, int offset, int count) { return std::clamp(int(v) + offset, 1, count); }
 
 // The window object the drawing helpers draw through: the chart's own window while it holds
 // the run's context, else a stand-in that carries the run's context.
@@ -179,15 +167,6 @@ void DrawSeries(TGraph& g, Canvas& cv, int e, int s, int nPoints)
     }
 }
 
-// The pen part of "summenh_optik" as in "linien_optik": a choice in a combo switches the line
-// on; a pen wider than one point is always solid.
-struct PenControls {
-    fw::Radio* on;
-    fw::Combo* style;
-    fw::Combo* colour;
-    fw::Combo* width;
-};
-
 // The pen-width rule on a style and a width combo.
 void SolidWhenWide(fw::Combo* style, fw::Combo* width, std::function<void()> touched = {})
 {
@@ -297,48 +276,11 @@ void EDIT_SUMME(TGraph& g, int n)
     if (n < 1 || n > 10)
         return;
     GraphElement& el = g.Graph(n);
-    int lLine = el.lLine == 1 ? 2 : 1;
-    int nStyle = Position(el.nLineStyle, 1, 3);
-    int nColour = Position(el.nLineColor, 1, 16);
-    int nWidth = Position(el.nLineWidth, 0, 3);
-    int lMarks = el.lMarks != 0 ? 2 : 1;
-    int nShape = Position(el.nMarkStyle, 0, 7);
-    int nMarkColour = Position(el.nMarkColor, 1, 16);
-    int nMarkFill = Position(el.nMarkFill, 2, 17);
-    int nMarkWidth = Position(el.nMarkWidth, 0, 3);
+    LineLook look = LineLook::Of(el);
     double nMaxMarks = el.nMaxMarks;
 
-    std::vector<std::string> fills{"Durchsichtig"};
-    for (auto& c : Colours())
-        fills.push_back(c);
-
     TDialog dlg("summenh_optik");
-    PenControls pen{&dlg.radio({101, 102}, lLine), &dlg.combo(103, kStyles, nStyle), &dlg.combo(104, Colours(), nColour),
-                    &dlg.combo(105, kWidths, nWidth)};
-    SolidWhenWide(pen.style, pen.width, [pen] { pen.on->set(2); });
-    pen.colour->onChange([pen](int) { pen.on->set(2); });
-    dlg.button(106, [pen] {
-        pen.on->set(2);
-        pen.style->select(1);
-        pen.colour->select(1);
-        pen.width->select(1);
-    });
-
-    fw::Radio& marks = dlg.radio({201, 202}, lMarks);
-    fw::Combo& shape = dlg.combo(203, kShapes, nShape);
-    fw::Combo& markColour = dlg.combo(204, Colours(), nMarkColour);
-    fw::Combo& markFill = dlg.combo(205, fills, nMarkFill);
-    fw::Combo& markWidth = dlg.combo(206, kWidths, nMarkWidth);
-    for (fw::Combo* c : {&shape, &markColour, &markFill, &markWidth})
-        c->onChange([&marks](int) { marks.set(2); });
-    dlg.button(207, [&, n] {
-        marks.set(2);
-        shape.select(2);  // "Diag.Kreuz"
-        markColour.select(GET_STDMCO(n) + 1);
-        markFill.select(1);  // "Durchsichtig"
-        markWidth.select(1);
-    });
-
+    look.Bind(dlg, n);
     dlg.edit(208, nMaxMarks, "9999").valid([](const rt::Value& v) { return v.num() >= 11 && v.num() <= 1400; });
     // The nested dialogs store what they change themselves, however this dialog ends.
     dlg.button(303, [&g, n] { BERECH_SUM(g, n); });
@@ -348,15 +290,7 @@ void EDIT_SUMME(TGraph& g, int n)
     if (dlg.Activate(true) != IDOK || dlg.closed())
         return;
 
-    el.nLineStyle = nStyle - 1;
-    el.nLineColor = nColour - 1;
-    el.nLineWidth = nWidth;
-    el.lLine = lLine - 1;
-    el.nMarkStyle = nShape;
-    el.nMarkColor = nMarkColour - 1;
-    el.nMarkFill = nMarkFill - 2;
-    el.nMarkWidth = nMarkWidth;
-    el.lMarks = lMarks - 1;
+    look.Store(el);
     el.nMaxMarks = nMaxMarks;
     g.lGeaendert = true;
 }
@@ -397,9 +331,9 @@ void EDIT_PERCE(TGraph& g, int n)
         const Percentile& p = el.aPercentile[i];
         Mark& m = marks[i];
         m.cPercent = rt::Str(p.nPercent, 4, 1);
-        m.nStyle = Position(p.nLineStyle, 1, 3);
-        m.nColour = Position(p.nLineColor, 1, 16);
-        m.nWidth = Position(p.nLineWidth, 0, 3);
+        m.nStyle = ListPosition(p.nLineStyle, 1, 3);
+        m.nColour = ListPosition(p.nLineColor, 1, 16);
+        m.nWidth = ListPosition(p.nLineWidth, 0, 3);
         m.lLabel = p.nShowLabel == 1;
         const int bits = int(p.nFontStyle);
         m.font = fw::FontChoice{p.cFont, -int(std::fabs(p.nFontSize)), (bits & 1) ? 700 : 0, (bits & 2) != 0,
@@ -414,9 +348,9 @@ void EDIT_PERCE(TGraph& g, int n)
             const double p = rt::ValNum(v.text());
             return p >= 0 && p <= 99;
         });
-        fw::Combo& style = dlg.combo(id + 2, kStyles, m.nStyle);
-        dlg.combo(id + 3, Colours(), m.nColour);
-        fw::Combo& width = dlg.combo(id + 4, kWidths, m.nWidth);
+        fw::Combo& style = dlg.combo(id + 2, PenStyleItems(), m.nStyle);
+        dlg.combo(id + 3, ColourItems(), m.nColour);
+        fw::Combo& width = dlg.combo(id + 4, PenWidthItems(), m.nWidth);
         SolidWhenWide(&style, &width);
         fw::Check& label = dlg.check(id + 5, m.lLabel);
         dlg.button(id + 6, [&m, &label, &g] {
