@@ -12,6 +12,7 @@
 #include "platform/rt/value.h"
 #include "platform/win/gdi/gdi.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -19,8 +20,16 @@
 #include <vector>
 
 // A fractional coordinate as the whole unit the drawing calls take: to the nearest, halves
-// away from zero.
-inline int ToCoord(double v) { return int(std::lround(v)); }
+// away from zero. A value that is no number counts as 0, and one far beyond any surface is held
+// at +-2^24 units, so a computed point of a degenerate scale can neither overflow nor make a
+// line drawer walk billions of units.
+inline int ToCoord(double v)
+{
+    constexpr double kFar = 16777216.0;
+    if (std::isnan(v))
+        return 0;
+    return int(std::lround(std::clamp(v, -kFar, kFar)));
+}
 // A number argument that may be empty (nothing) as the helpers read it: 0.
 double NumArg(const rt::Value& v);
 
