@@ -427,6 +427,7 @@ void frameMoved(WindowRec& r)
 
 void paintSurface(WindowRec& r)
 {
+    *r.repaintAsked = false;  // what is drawn from here on asks again
     QPainter p(r.client);
     QColor bg(GetRValue(r.background), GetGValue(r.background), GetBValue(r.background));
     if (!r.image.isNull())
@@ -1275,7 +1276,13 @@ HDC GetDC(HWND hwnd)
     auto* r = Window(hwnd);
     if (!r || !r->surface)
         return 0;
-    HDC dc = CreateSurfaceDC(&r->image, [hwnd] { win::UpdateSurface(hwnd); });
+    // One repaint request per paint of the widget, however many drawings come before it.
+    HDC dc = CreateSurfaceDC(&r->image, [hwnd, asked = r->repaintAsked] {
+        if (*asked)
+            return;
+        *asked = true;
+        win::UpdateSurface(hwnd);
+    });
     r->dcs.push_back(dc);
     return dc;
 }

@@ -36,6 +36,9 @@ struct WindowRec {
     unsigned order = 0;  // creation sequence
 
     QImage image;
+    // Set once a drawing has asked the widget to repaint, cleared when it paints: further
+    // drawings until then need no request of their own. Shared with the window's contexts.
+    std::shared_ptr<bool> repaintAsked = std::make_shared<bool>(false);
     int openDCs = 0;
     std::vector<HDC> dcs;
     COLORREF background = 0x00FFFFFF;

@@ -548,6 +548,51 @@ TEST(Painting, ContextsDrawIntoTheBackingImageAtAnyTime)
     EXPECT_EQ(img->pixelColor(20, 20), QColor(0, 0, 255));    // right and bottom edges excluded
 }
 
+// The widget shows what a context draws, also while the context stays out across paints:
+// after each paint the next drawing asks for another.
+TEST(Painting, AHeldContextsDrawingsReachTheWidgetAfterEachPaint)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    Recorder w;
+    SysRefresh();
+    QWidget* client = win::ClientWidget(w.hwnd);
+    ASSERT_NE(client, nullptr);
+    client->installEventFilter(&counter);
+    auto paintedWithin = [&](int ms) {
+        counter.paints = 0;
+        QElapsedTimer t;
+        t.start();
+        while (counter.paints == 0 && t.elapsed() < ms)
+            SysRefresh();
+        return counter.paints > 0;
+    };
+    EXPECT_FALSE(paintedWithin(50));  // nothing drawn, nothing to show
+
+    HDC dc = GetDC(w.hwnd);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 100; ++k) {
+            RECT r{k % 50, i * 10, k % 50 + 5, i * 10 + 5};
+            FillRect(dc, &r, red);
+            MoveTo(dc, 0, 50 + i);
+            LineTo(dc, 100, 50 + i);
+        }
+        EXPECT_TRUE(paintedWithin(2000)) << "round " << i;
+    }
+    EXPECT_FALSE(paintedWithin(50));
+    ReleaseDC(w.hwnd, dc);
+    DeleteObject(red);
+    client->removeEventFilter(&counter);
+}
+
 TEST(Messages, AnErrorInAProcedureGoesToTheErrorHandlerAndTheQueueGoesOn)
 {
     std::vector<std::string> errors;

@@ -163,7 +163,7 @@ int fontPixelHeight(const LOGFONT& lf, double scaleY)
 QFont qtFont(Object& font, int pixelHeight)
 {
     if (font.qfontPixels == pixelHeight)
-        return font.qfont;
+        return *font.qfont;
     const LOGFONT& lf = font.font;
     QString face = QString::fromUtf8(lf.lfFaceName, int(strnlen(lf.lfFaceName, LF_FACESIZE)));
     QFont f;
@@ -406,12 +406,12 @@ PenInfo penOf(const DCData& dc)
         }
         o->qpenWidth = w;
     }
-    pi.pen = o->qpen;
+    pi.pen = *o->qpen;
     pi.styled = o->qpenStyled;
     pi.object = o;
     pi.width = w;
     if (w > 1)
-        pi.thin = o->qpenThin;
+        pi.thin = *o->qpenThin;
     return pi;
 }
 
@@ -441,7 +441,7 @@ BrushInfo brushInfo(const DCData& dc, HBRUSH h)
         }
         o->qbrushMade = true;
     }
-    bi.brush = o->qbrush;
+    bi.brush = *o->qbrush;
     if (o->brush.lbStyle == BS_HATCHED) {
         bi.hatched = true;
         if (dc.st.bkMode == OPAQUE)
@@ -570,6 +570,25 @@ void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint
     int err = dx + dy;
     int x = a.x(), y = a.y();
     int n = std::max(dx, -dy) + (includeEnd ? 1 : 0);
+    if (!dashes && unsigned(a.x()) < unsigned(w) && unsigned(a.y()) < unsigned(h) && unsigned(b.x()) < unsigned(w) &&
+        unsigned(b.y()) < unsigned(h)) {
+        // a solid line inside the image: the same steps without the checks
+        std::ptrdiff_t at = std::ptrdiff_t(y) * stride + x;
+        const std::ptrdiff_t stepY = std::ptrdiff_t(sy) * stride;
+        for (int i = 0; i < n; ++i) {
+            bits[at] = on;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                at += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                at += stepY;
+            }
+        }
+        return;
+    }
     std::size_t run = 0;
     int left = dashes ? (*dashes)[0] : 0;
     for (int i = 0; i < n; ++i) {
@@ -639,6 +658,72 @@ bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
     for (int y = c.top(); y <= c.bottom(); ++y) {
         uint32_t* row = bits + std::size_t(y) * std::size_t(stride);
         std::fill(row + c.left(), row + c.right() + 1, v);
+    }
+    drawn(dc);
+    return true;
+}
+
+// Fills columns x0 .. x1 of rows y0 .. y1 (inclusive; nothing where x1 < x0 or y1 < y0) with v,
+// clipped to the image.
+void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, int y1, uint32_t v)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w - 1);
+    y1 = std::min(y1, h - 1);
+    if (x1 < x0)
+        return;
+    const int n = x1 - x0 + 1;
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t* row = bits + std::size_t(y) * std::size_t(stride) + std::size_t(x0);
+        for (int i = 0; i < n; ++i)
+            row[i] = v;
+    }
+}
+
+// Rectangle straight into the pixels, for a solid one-pixel pen or none and a solid brush or
+// none in MM_TEXT; false leaves it to the painter. The pixels are the painter's: the figure's
+// box runs from the first corner's pixel to the one before the second corner (one pixel back
+// past the first when the box is empty); a pen draws the box's border and the brush the inside,
+// a null pen leaves the brush the box less its last column and row. Boxes one pixel wide or
+// high with a pen are left to the painter.
+bool directRectangle(DCData& dc, int l, int t, int r, int b)
+{
+    if (dc.st.mapMode != MM_TEXT)
+        return false;
+    Object* pen = object(dc.st.pen, Kind::Pen);
+    Object* brush = object(dc.st.brush, Kind::Brush);
+    const bool nullPen = !pen || pen->pen.lopnStyle == PS_NULL;
+    const bool nullBrush = !brush || brush->brush.lbStyle == BS_NULL;
+    if (!nullPen && (dashesOf(pen->pen.lopnStyle) || pen->pen.lopnWidth.x > 1))
+        return false;
+    if (!nullBrush && brush->brush.lbStyle != BS_SOLID)
+        return false;
+    const QRect d = devRect(dc.st, l, t, r, b);
+    if (!nullPen && (d.width() == 1 || d.height() == 1))
+        return false;
+    uint32_t* bits = directBits(dc);
+    if (!bits)
+        return false;
+    const int stride = int(dc.image->bytesPerLine() / 4), w = dc.image->width(), h = dc.image->height();
+    // the box's corner pixels: from the first corner to one before the second
+    const int xa = d.left(), xb = d.left() + d.width() - 1, ya = d.top(), yb = d.top() + d.height() - 1;
+    const int x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
+    if (nullPen) {
+        if (!nullBrush)
+            fillSpan(bits, stride, w, h, x0, y0, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
+    } else {
+        if (!nullBrush)
+            fillSpan(bits, stride, w, h, x0 + 1, y0 + 1, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
+        const uint32_t on = pixelOf(pen->pen.lopnColor);
+        if (x1 - x0 <= 1 || y1 - y0 <= 1) {
+            fillSpan(bits, stride, w, h, x0, y0, x1, y1, on);  // all border
+        } else {
+            fillSpan(bits, stride, w, h, x0, y0, x1, y0, on);
+            fillSpan(bits, stride, w, h, x0, y1, x1, y1, on);
+            fillSpan(bits, stride, w, h, x0, y0 + 1, x0, y1 - 1, on);
+            fillSpan(bits, stride, w, h, x1, y0 + 1, x1, y1 - 1, on);
+        }
     }
     drawn(dc);
     return true;
@@ -1555,6 +1640,8 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b)
         dc->rec->record(META_RECTANGLE, words({b, r, t, l}));
         return TRUE;
     }
+    if (directRectangle(*dc, l, t, r, b))
+        return TRUE;
     return figure(*dc, [&](bool nullPen) {
         QPainterPath path;
         path.addRect(figureBox(dc->st, l, t, r, b, nullPen));

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,17 +84,19 @@ struct Object {
     QRegion region;
     std::unique_ptr<DCData> dc;
     std::unique_ptr<MetaData> meta;
+    // The Qt objects are made on first use: most pens and brushes of a chart draw straight
+    // into the pixels and never need them.
     // Pens: the Qt pen made for one device width
     int qpenWidth = -1;
-    QPen qpen;
-    QPen qpenThin;  // wide pens: the one-pixel pen their lines are laid from
+    std::optional<QPen> qpen;
+    std::optional<QPen> qpenThin;  // wide pens: the one-pixel pen their lines are laid from
     bool qpenStyled = false;
     // Brushes: the Qt brush
     bool qbrushMade = false;
-    QBrush qbrush;
+    std::optional<QBrush> qbrush;
     // Fonts: the Qt font made for one pixel size
     int qfontPixels = -1;
-    QFont qfont;
+    std::optional<QFont> qfont;
 };
 
 Object* object(HANDLE h);

@@ -1,0 +1,192 @@
+// The direct drawing into 32-bit images (lines, FillRect, Rectangle) against the painter: the
+// same pixels for every box and pen, and the cases that must go to the painter still clipped
+// and mapped as there.
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/gdi/gdi_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegion>
+#include <functional>
+#include <string>
+
+namespace {
+
+// An image of the given format on a green ground, a context on it and the drawing done.
+QImage drawn(QImage::Format format, int w, int h, const std::function<void(HDC)>& draw)
+{
+    QImage image(w, h, format);
+    image.fill(QColor(0, 255, 0));
+    HDC dc = CreateImageDC(&image);
+    draw(dc);
+    DeleteDC(dc);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The drawing on a 32-bit image (written directly where it can be) and on a 24-bit image (which
+// only the painter draws on) must come out the same.
+bool sameAsPainter(int w, int h, const std::function<void(HDC)>& draw, const std::string& what)
+{
+    QImage direct = drawn(QImage::Format_RGB32, w, h, draw);
+    QImage painted = drawn(QImage::Format_RGB888, w, h, draw);
+    EXPECT_TRUE(direct == painted) << what;
+    return direct == painted;
+}
+
+struct PenCase {
+    const char* name;
+    int style, width;
+};
+struct BrushCase {
+    const char* name;
+    std::function<HBRUSH()> make;  // 0: the stock null brush
+};
+
+const PenCase kPens[] = {{"solid", PS_SOLID, 1}, {"zero width", PS_SOLID, 0}, {"null", PS_NULL, 0},
+                         {"inside frame", PS_INSIDEFRAME, 1}};
+const BrushCase kBrushes[] = {{"solid", [] { return CreateSolidBrush(RGB(255, 0, 0)); }}, {"null", [] { return HBRUSH(0); }}};
+
+// Rectangle with pen and brush selected, both freed afterwards.
+void rectangle(HDC dc, const PenCase& pen, const BrushCase& brush, int l, int t, int r, int b)
+{
+    HPEN p = CreatePen(pen.style, pen.width, RGB(0, 0, 0));
+    HBRUSH br = brush.make();
+    HGDIOBJ oldPen = SelectObject(dc, p);
+    HGDIOBJ oldBrush = SelectObject(dc, br ? br : GetStockObject(NULL_BRUSH));
+    Rectangle(dc, l, t, r, b);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(p);
+    if (br)
+        DeleteObject(br);
+}
+
+// Every box with corners from -1 to 8 on an 8 x 8 image: empty, one and two pixels wide,
+// upside down, partly and wholly off the image.
+TEST(GdiDirect, RectangleGivesThePaintersPixelsForEveryBox)
+{
+    for (const PenCase& pen : kPens)
+        for (const BrushCase& brush : kBrushes)
+            for (int l = -1; l <= 8; ++l)
+                for (int t = -1; t <= 8; ++t)
+                    for (int r = -1; r <= 8; ++r)
+                        for (int b = -1; b <= 8; ++b)
+                            if (!sameAsPainter(8, 8, [&](HDC dc) { rectangle(dc, pen, brush, l, t, r, b); },
+                                               std::string(pen.name) + " pen, " + brush.name + " brush, box " +
+                                                   std::to_string(l) + "," + std::to_string(t) + "," +
+                                                   std::to_string(r) + "," + std::to_string(b)))
+                                return;  // one differing box tells enough
+}
+
+TEST(GdiDirect, RectangleLeavesOutTheRightAndBottomEdges)
+{
+    QImage image = drawn(QImage::Format_RGB32, 12, 12, [](HDC dc) {
+        rectangle(dc, kPens[0], kBrushes[0], 2, 3, 7, 9);
+        rectangle(dc, kPens[2], kBrushes[0], 8, 3, 11, 9);  // null pen: one less each way
+    });
+    auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(at(2, 3), 0x000000u);
+    EXPECT_EQ(at(6, 8), 0x000000u);   // the outline on the last column and row inside
+    EXPECT_EQ(at(7, 5), 0x00FF00u);   // right edge left out
+    EXPECT_EQ(at(4, 9), 0x00FF00u);   // bottom edge left out
+    EXPECT_EQ(at(3, 4), 0xFF0000u);   // the inside takes the brush
+    EXPECT_EQ(at(8, 3), 0xFF0000u);
+    EXPECT_EQ(at(9, 7), 0xFF0000u);
+    EXPECT_EQ(at(10, 5), 0x00FF00u);  // without a pen the box ends one column and row earlier
+    EXPECT_EQ(at(9, 8), 0x00FF00u);
+}
+
+// What the direct path does not draw (hatch brushes, wide and dashed pens, other mappings, the
+// other raster operations) goes to the painter and keeps its look.
+TEST(GdiDirect, OtherBrushesPensMappingsAndModesDrawAsThePainterDoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> draw;
+    };
+    auto box = [](HDC dc, HPEN pen, HBRUSH brush) {
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        Rectangle(dc, 3, 4, 30, 25);
+        RECT rc{32, 2, 44, 20};
+        FillRect(dc, &rc, brush);
+        Rectangle(dc, 33, 24, 35, 38);  // two pixels wide
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    };
+    const Case cases[] = {
+        {"hatch brush, opaque", [&](HDC dc) { box(dc, CreatePen(PS_SOLID, 1, 0), CreateHatchBrush(HS_CROSS, RGB(0, 0, 255))); }},
+        {"hatch brush, transparent",
+         [&](HDC dc) {
+             SetBkMode(dc, TRANSPARENT);
+             box(dc, CreatePen(PS_SOLID, 1, 0), CreateHatchBrush(HS_FDIAGONAL, RGB(0, 0, 255)));
+         }},
+        {"wide pen", [&](HDC dc) { box(dc, CreatePen(PS_SOLID, 3, 0), CreateSolidBrush(RGB(255, 0, 0))); }},
+        {"dashed pen", [&](HDC dc) { box(dc, CreatePen(PS_DASH, 1, 0), CreateSolidBrush(RGB(255, 0, 0))); }},
+        {"anisotropic mapping",
+         [&](HDC dc) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExt(dc, 100, 100);
+             SetViewportExt(dc, 37, 29);
+             box(dc, CreatePen(PS_SOLID, 1, 0), CreateSolidBrush(RGB(255, 0, 0)));
+         }},
+        {"moved origin",
+         [&](HDC dc) {
+             SetViewportOrg(dc, 3, -2);
+             box(dc, CreatePen(PS_SOLID, 1, 0), CreateSolidBrush(RGB(255, 0, 0)));
+         }},
+        {"xor pen", [&](HDC dc) {
+             SetROP2(dc, R2_XORPEN);
+             box(dc, CreatePen(PS_SOLID, 1, RGB(255, 255, 0)), CreateSolidBrush(RGB(255, 0, 0)));
+         }},
+    };
+    for (const Case& c : cases)
+        sameAsPainter(48, 40, c.draw, c.name);
+}
+
+// A paint's update area and a clipping region hold for every drawing; the image's edge clips
+// figures that run off it.
+TEST(GdiDirect, DrawingKeepsToTheUpdateAreaTheClipRegionAndTheImage)
+{
+    auto draw = [](HDC dc) {
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        HGDIOBJ old = SelectObject(dc, red);
+        Rectangle(dc, -5, -5, 30, 30);
+        RECT rc{-3, 12, 40, 16};
+        FillRect(dc, &rc, red);
+        MoveTo(dc, -10, 3);
+        LineTo(dc, 50, 3);
+        SelectObject(dc, old);
+        DeleteObject(red);
+    };
+    // the update area of a paint
+    QImage update = drawn(QImage::Format_RGB32, 20, 20, [&](HDC dc) {
+        SetDCDeviceClip(dc, QRegion(4, 2, 6, 12));
+        draw(dc);
+    });
+    // a clipping region
+    QImage region = drawn(QImage::Format_RGB32, 20, 20, [&](HDC dc) {
+        HRGN rgn = CreateRectRgn(4, 2, 10, 14);
+        SelectClipRgn(dc, rgn);
+        DeleteObject(rgn);
+        draw(dc);
+    });
+    QImage whole = drawn(QImage::Format_RGB32, 20, 20, draw);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool inside = x >= 4 && x < 10 && y >= 2 && y < 14;
+            const QRgb expected = inside ? whole.pixel(x, y) : qRgb(0, 255, 0);
+            EXPECT_EQ(update.pixel(x, y), expected) << "update area, " << x << "," << y;
+            EXPECT_EQ(region.pixel(x, y), expected) << "clip region, " << x << "," << y;
+        }
+    // unclipped, the figures that run off the image fill it to its edges
+    EXPECT_EQ(whole.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(whole.pixel(19, 19), qRgb(255, 0, 0));
+    EXPECT_EQ(whole.pixel(0, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(whole.pixel(19, 3), qRgb(0, 0, 0));
+}
+
+}  // namespace
