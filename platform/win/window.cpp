@@ -21,6 +21,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 
@@ -374,6 +375,21 @@ int sizeType(const WindowRec& r)
     return SIZE_RESTORED;
 }
 
+// A window's backing image. Its rows are an odd number of cache lines long: with rows of a
+// multiple of 16 pixels (most window widths) the pixels of one column fall into a few cache
+// sets, and every line or bar drawn down a column would miss the cache row after row.
+QImage surfaceImage(QSize size)
+{
+    const qsizetype line = 64;
+    qsizetype stride = (qsizetype(size.width()) * 4 + line - 1) / line * line;
+    if ((stride / line) % 2 == 0)
+        stride += line;
+    auto* bits = static_cast<uchar*>(std::aligned_alloc(std::size_t(line), std::size_t(stride * size.height())));
+    if (!bits)
+        return QImage(size, QImage::Format_RGB32);
+    return QImage(bits, size.width(), size.height(), stride, QImage::Format_RGB32, [](void* p) { std::free(p); }, bits);
+}
+
 void resizeSurface(WindowRec& r, QSize size)
 {
     if (!r.surface)
@@ -382,7 +398,7 @@ void resizeSurface(WindowRec& r, QSize size)
     if (r.image.size() == size)
         return;
     ReleaseSurfaceImage(&r.image);
-    QImage next(size, QImage::Format_RGB32);
+    QImage next = surfaceImage(size);
     next.fill(QColor(GetRValue(r.background), GetGValue(r.background), GetBValue(r.background)));
     if (!r.image.isNull()) {
         QPainter p(&next);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QImage>
 #include <algorithm>
@@ -495,6 +496,37 @@ TEST(GdiText, FontHeightsAndMetrics)
     EXPECT_NEAR(tm.tmHeight, 20, 1);
     SelectObject(s.dc, f);
     DeleteObject(cell);
+}
+
+// Measures are kept per font and text: each font and each part of a text measures as its own.
+TEST(GdiText, MeasuresFollowTheFontAndTheCountedPart)
+{
+    Surface s;
+    auto width = [&](HFONT f, const char* text, int count = -1) {
+        Select sel(s.dc, f);
+        return int(LOWORD(GetTextExtent(s.dc, text, count)));
+    };
+    auto qtWidth = [](HFONT f, const char* text) {
+        return QFontMetrics(FontOfHFONT(f)).horizontalAdvance(QString::fromUtf8(text));
+    };
+    HFONT fonts[] = {
+        CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"),
+        CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"),
+        CreateFont(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"),
+        CreateFont(-20, 0, 0, 0, FW_NORMAL, 1, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"),
+        CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New"),
+    };
+    for (int round = 0; round < 2; ++round)  // the second round answers from what was measured
+        for (HFONT f : fonts) {
+            EXPECT_EQ(width(f, "Wertebereich"), qtWidth(f, "Wertebereich"));
+            EXPECT_EQ(width(f, "Wertebereich", 4), qtWidth(f, "Wert"));
+            EXPECT_EQ(width(f, "Größe"), qtWidth(f, "Größe"));
+        }
+    EXPECT_NE(width(fonts[0], "Wertebereich"), width(fonts[1], "Wertebereich"));
+    EXPECT_NE(width(fonts[0], "Wertebereich"), width(fonts[2], "Wertebereich"));
+    EXPECT_NE(width(fonts[0], "Wertebereich"), width(fonts[4], "Wertebereich"));
+    for (HFONT f : fonts)
+        DeleteObject(f);
 }
 
 TEST(GdiText, TextScalesWithTheMapping)

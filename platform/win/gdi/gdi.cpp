@@ -671,13 +671,24 @@ void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, 
     y0 = std::max(y0, 0);
     x1 = std::min(x1, w - 1);
     y1 = std::min(y1, h - 1);
-    if (x1 < x0)
+    if (x1 < x0 || y1 < y0)
         return;
     const int n = x1 - x0 + 1;
-    for (int y = y0; y <= y1; ++y) {
-        uint32_t* row = bits + std::size_t(y) * std::size_t(stride) + std::size_t(x0);
-        for (int i = 0; i < n; ++i)
-            row[i] = v;
+    uint32_t* const first = bits + std::size_t(x0);
+    auto row = [&](int y) { return first + std::size_t(y) * std::size_t(stride); };
+    // columns one and two pixels wide (thin bars, the sides of boxes) without a loop per row
+    if (n == 1) {
+        for (int y = y0; y <= y1; ++y)
+            row(y)[0] = v;
+    } else if (n == 2) {
+        for (int y = y0; y <= y1; ++y) {
+            uint32_t* p = row(y);
+            p[0] = v;
+            p[1] = v;
+        }
+    } else {
+        for (int y = y0; y <= y1; ++y)
+            std::fill_n(row(y), n, v);
     }
 }
 
@@ -1996,6 +2007,34 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm)
     return TRUE;
 }
 
+namespace {
+// Measured texts in device pixels by font and text. Measuring shapes the text, which costs more
+// than drawing a chart's lines, and the axes measure the same labels at every drawing. The key
+// holds what qtFont makes the Qt font from and the pixel height.
+std::pair<int, int> measuredText(Object& font, int pixels, const char* text, int count)
+{
+    static std::unordered_map<std::string, std::pair<int, int>> sizes;
+    const LOGFONT& lf = font.font;
+    const std::size_t n = !text ? 0 : count < 0 ? std::strlen(text) : std::size_t(count);
+    std::string key;
+    key.reserve(n + 48);
+    const int numbers[] = {pixels, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfPitchAndFamily};
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    key.push_back('\0');
+    if (n)
+        key.append(text, n);
+    if (auto it = sizes.find(key); it != sizes.end())
+        return it->second;
+    QFontMetrics m(qtFont(font, pixels));
+    std::pair<int, int> wh{m.horizontalAdvance(qtext(text, count)), m.ascent() + m.descent()};
+    if (sizes.size() >= 50000)
+        sizes.clear();
+    sizes.emplace(std::move(key), wh);
+    return wh;
+}
+}  // namespace
+
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size)
 {
     ZUP_DC_OR(FALSE)
@@ -2006,10 +2045,7 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size)
         fo = object(kStockBase + SYSTEM_FONT);
     double sy = dc->type == DCType::Meta ? 1.0 : std::abs(scaleY(dc->st));
     double sx = dc->type == DCType::Meta ? 1.0 : std::abs(scaleX(dc->st));
-    QFont f = qtFont(*fo, fontPixelHeight(fo->font, sy));
-    QFontMetrics m(f);
-    int w = m.horizontalAdvance(qtext(text, count));
-    int h = m.ascent() + m.descent();
+    auto [w, h] = measuredText(*fo, fontPixelHeight(fo->font, sy), text, count);
     size->cx = int(std::lround(w / (sx ? sx : 1)));
     size->cy = int(std::lround(h / (sy ? sy : 1)));
     return TRUE;
