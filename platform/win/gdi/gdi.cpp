@@ -261,6 +261,7 @@ void endSurface(Surface* s)
     if (s && s->painter) {
         s->painter->end();
         s->painter.reset();
+        s->raster = Raster{};
         s->stateOwner = nullptr;
     }
 }
@@ -311,16 +312,23 @@ QPainter* painterOf(DCData& dc)
 {
     QPainter* p = nullptr;
     if (dc.type == DCType::Image || dc.type == DCType::Memory) {
-        if (!dc.surface || !dc.image || dc.image->isNull())
-            return nullptr;
         Surface* s = dc.surface;
+        if (!s || !dc.image)
+            return nullptr;
         if (!s->painter) {
+            if (dc.image->isNull())
+                return nullptr;
             s->painter = std::make_unique<QPainter>();
             if (!s->painter->begin(dc.image)) {
                 s->painter.reset();
                 return nullptr;
             }
             s->stateOwner = nullptr;
+            // the painter has the image's own bytes from here on
+            const QImage::Format f = dc.image->format();
+            if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
+                s->raster = Raster{reinterpret_cast<uint32_t*>(const_cast<uchar*>(dc.image->constBits())),
+                                   int(dc.image->bytesPerLine() / 4), dc.image->width(), dc.image->height()};
         }
         p = s->painter.get();
         if (s->stateOwner != &dc) {
@@ -532,17 +540,14 @@ void strokeLines(QPainter& p, const PenInfo& pi, const QPolygon& pts)
 // straight into a 32-bit image. The painter draws into the same bytes, so what both draw keeps
 // the order of the calls.
 
-uint32_t* directBits(DCData& dc)
+const Raster* directBits(DCData& dc)
 {
     if ((dc.type != DCType::Image && dc.type != DCType::Memory) || !dc.image || dc.st.hasClip ||
         !dc.deviceClip.isEmpty() || dc.st.rop2 != R2_COPYPEN)
         return nullptr;
-    QImage::Format f = dc.image->format();
-    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+    if (!painterOf(dc) || !dc.surface->raster.bits)
         return nullptr;
-    if (!painterOf(dc))  // the painter has the image's own bytes from here on
-        return nullptr;
-    return reinterpret_cast<uint32_t*>(const_cast<uchar*>(dc.image->constBits()));
+    return &dc.surface->raster;
 }
 
 uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
@@ -617,14 +622,15 @@ void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint
 
 bool directLine(DCData& dc, QPoint a, QPoint b)
 {
-    uint32_t* bits = directBits(dc);
-    if (!bits)
+    const Raster* raster = directBits(dc);
+    if (!raster)
         return false;
     Object* o = object(dc.st.pen, Kind::Pen);
     if (!o || o->pen.lopnStyle == PS_NULL)
         return true;
     int width = std::max(1, lenX(dc.st, o->pen.lopnWidth.x));
-    int stride = int(dc.image->bytesPerLine() / 4), w = dc.image->width(), h = dc.image->height();
+    uint32_t* bits = raster->bits;
+    const int stride = raster->stride, w = raster->width, h = raster->height;
     uint32_t on = pixelOf(o->pen.lopnColor);
     if (width <= 1) {
         if (a == b)
@@ -639,25 +645,6 @@ bool directLine(DCData& dc, QPoint a, QPoint b)
             QPoint d = flat ? QPoint(0, off) : QPoint(off, 0);
             plotLine(bits, stride, w, h, a + d, b + d, on, nullptr, false, 0, true);
         }
-    }
-    drawn(dc);
-    return true;
-}
-
-bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
-{
-    Object* o = object(brush, Kind::Brush);
-    if (!o || o->brush.lbStyle != BS_SOLID)
-        return false;
-    uint32_t* bits = directBits(dc);
-    if (!bits)
-        return false;
-    QRect c = r.intersected(dc.image->rect());
-    int stride = int(dc.image->bytesPerLine() / 4);
-    uint32_t v = pixelOf(o->brush.lbColor);
-    for (int y = c.top(); y <= c.bottom(); ++y) {
-        uint32_t* row = bits + std::size_t(y) * std::size_t(stride);
-        std::fill(row + c.left(), row + c.right() + 1, v);
     }
     drawn(dc);
     return true;
@@ -692,6 +679,20 @@ void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, 
     }
 }
 
+bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
+{
+    Object* o = object(brush, Kind::Brush);
+    if (!o || o->brush.lbStyle != BS_SOLID)
+        return false;
+    const Raster* raster = directBits(dc);
+    if (!raster)
+        return false;
+    fillSpan(raster->bits, raster->stride, raster->width, raster->height, r.left(), r.top(), r.right(), r.bottom(),
+             pixelOf(o->brush.lbColor));
+    drawn(dc);
+    return true;
+}
+
 // Rectangle straight into the pixels, for a solid one-pixel pen or none and a solid brush or
 // none in MM_TEXT; false leaves it to the painter. The pixels are the painter's: the figure's
 // box runs from the first corner's pixel to the one before the second corner (one pixel back
@@ -713,10 +714,11 @@ bool directRectangle(DCData& dc, int l, int t, int r, int b)
     const QRect d = devRect(dc.st, l, t, r, b);
     if (!nullPen && (d.width() == 1 || d.height() == 1))
         return false;
-    uint32_t* bits = directBits(dc);
-    if (!bits)
+    const Raster* raster = directBits(dc);
+    if (!raster)
         return false;
-    const int stride = int(dc.image->bytesPerLine() / 4), w = dc.image->width(), h = dc.image->height();
+    uint32_t* bits = raster->bits;
+    const int stride = raster->stride, w = raster->width, h = raster->height;
     // the box's corner pixels: from the first corner to one before the second
     const int xa = d.left(), xb = d.left() + d.width() - 1, ya = d.top(), yb = d.top() + d.height() - 1;
     const int x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);

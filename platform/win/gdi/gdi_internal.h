@@ -23,9 +23,18 @@ enum class Kind : uint8_t { Pen, Brush, Font, Bitmap, Region, DC, Metafile };
 struct DCData;
 struct Recorder;
 
+// The pixels of a 32-bit image while its painter is active (bits 0 otherwise): the direct
+// drawing writes there without asking the image each time.
+struct Raster {
+    uint32_t* bits = nullptr;
+    int stride = 0;  // pixels from one row to the next
+    int width = 0, height = 0;
+};
+
 struct Surface {  // the painter that every context on one image shares
     QImage* image = nullptr;
     std::unique_ptr<QPainter> painter;
+    Raster raster;
     int refs = 0;
     const DCData* stateOwner = nullptr;
 };
