@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 
@@ -387,6 +388,7 @@ QImage surfaceImage(QSize size)
     auto* bits = static_cast<uchar*>(std::aligned_alloc(std::size_t(line), std::size_t(stride * size.height())));
     if (!bits)
         return QImage(size, QImage::Format_RGB32);
+    std::memset(bits, 0, std::size_t(stride * size.height()));  // the ends of the rows too
     return QImage(bits, size.width(), size.height(), stride, QImage::Format_RGB32, [](void* p) { std::free(p); }, bits);
 }
 

@@ -1057,7 +1057,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
         recordSelect(*dc, h);
     if (old != h) {
         selectCount(old, -1);
-        selectCount(h, +1);
+        ++o->selected;
         *slot = h;
     }
     return old;

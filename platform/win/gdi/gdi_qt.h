@@ -15,8 +15,9 @@ class QPrinter;
 // A device context that draws into *image (a window's backing image or any other image).
 // The image is not owned: it must outlive the context, or its painter must be given up with
 // GdiReleaseImage first. The context starts in MM_TEXT with the stock objects; onDraw, when
-// given, is called after each drawing operation (a window schedules its repaint there, so it
-// must be cheap: a chart calls it some ten thousand times per drawing).
+// given, is called after each drawing operation (a window asks for its repaint there, once
+// until its widget paints; it must be cheap: a chart calls it some ten thousand times per
+// drawing).
 // DeleteDC ends the context. Several contexts may draw into one image at the same time.
 HDC CreateImageDC(QImage* image, std::function<void()> onDraw = {});
 // Gives up the painter that contexts on *image hold, so that the image may be resized or
