@@ -567,9 +567,46 @@ const std::vector<int>* dashesOf(UINT style)
 
 // Bresenham from a towards b; the pixel at b only with includeEnd. Gaps of a styled line take
 // the gap colour when opaqueGaps.
+// Cuts the segment a-b to the box [lo, hiX] x [lo, hiY] (Liang-Barsky); false when it misses it.
+bool clipSegment(QPoint& a, QPoint& b, double lo, double hiX, double hiY)
+{
+    const double x0 = a.x(), y0 = a.y(), ddx = double(b.x()) - x0, ddy = double(b.y()) - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-ddx, ddx, -ddy, ddy};
+    const double q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPoint na(int(std::lround(x0 + t0 * ddx)), int(std::lround(y0 + t0 * ddy)));
+    const QPoint nb(int(std::lround(x0 + t1 * ddx)), int(std::lround(y0 + t1 * ddy)));
+    a = na;
+    b = nb;
+    return true;
+}
+
 void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint32_t on, const std::vector<int>* dashes,
               bool opaqueGaps, uint32_t gap, bool includeEnd)
 {
+    // A segment reaching far beyond the image (a point of a degenerate scale) is first cut to
+    // the image's neighbourhood, so that it costs no more than a line across the image. The
+    // steps inside the image are those of the uncut line up to a rounding of the cut points.
+    constexpr int kNear = 4096;
+    auto far = [&](QPoint p) { return p.x() < -kNear || p.y() < -kNear || p.x() > w + kNear || p.y() > h + kNear; };
+    if (far(a) || far(b)) {
+        if (!clipSegment(a, b, -kNear / 2, w + kNear / 2, h + kNear / 2))
+            return;
+    }
     int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
     int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
     int err = dx + dy;
