@@ -4,7 +4,7 @@
 
 #include "platform/fw/dialog.h"
 #include "platform/fw/msgbox.h"
-#include "platform/fw/printer.h"
+#include "platform/fw/printerext.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/globalmem.h"
@@ -103,12 +103,12 @@ void TGraph::Druck()
     option = std::clamp(option, 1, 6);
     lLandscape = option % 2 == 0;
     nPrintMode = (option + 1) / 2;
-    auto printer = fw::TPrinter::New("zupgraf", hWnd_, lLandscape, PD_NOPAGENUMS | PD_NOSELECTION);
+    // The printer of the print dialog, in the chosen orientation; the job "zupgraf" is started
+    // with it. A cancelled dialog has said "Printer not ready!" and prints nothing.
+    auto printer = fw::TPrinterExt::New("zupgraf", true, false, lLandscape, PD_NOPAGENUMS | PD_NOSELECTION, hWnd_);
     if (!printer || !printer->hDC)
-        return;  // the print dialog was cancelled
-    DOCINFO di;
-    di.lpszDocName = "zupgraf";
-    if (StartDoc(printer->hDC, &di) > 0) {
+        return;
+    if (printer->lJobStarted) {
         oPrint = printer->hDC;
         lPrint = true;
         Refresh();  // prints the page and ends the job

@@ -59,7 +59,11 @@ TEST_F(ChartOutputs, ACancelledPrintDialogPrintsNothing)
     fw::ModalScript script;
     script.answer("druckformat").press(101).press(110);
     script.answer().press(IDCANCEL);
+    script.answer().press(IDOK);
     g->Druck();
+    ASSERT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(script.shown(2).text, "Printer not ready!");
+    EXPECT_EQ(script.shown(2).title, "Attention");
     EXPECT_FALSE(g->lPrint);
     EXPECT_EQ(drawn, 0);
     EXPECT_EQ(g->nPrintMode, 1);
