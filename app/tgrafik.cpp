@@ -16,6 +16,7 @@
 #include "platform/fw/menu.h"
 #include "platform/fw/msgbar.h"
 #include "platform/fw/msgbox.h"
+#include "platform/fw/printer.h"
 #if __has_include("platform/fw/tclipboard.h")
 #include "platform/fw/tclipboard.h"
 #define ZUP_HAVE_CLIP 1
@@ -260,7 +261,7 @@ void TGrafik::bindMenu()
         {104, "Tabelle und Diagramm mit neuem Namen abspeichern", [this] { Save(true); }},
         {105, "Diagramm in Datei exportieren", [this] { Export(); }},
         {110, "Diagramm ausdrucken", chart([](TGraph& g) { g.Druck(); })},
-        {111, "Drucker konfigurieren", [] {}},
+        {111, "Drucker konfigurieren", [this] { PrintSetupDlg(oWnd ? oWnd->hWnd : 0); }},
         {199, "Programm beenden",
          [this] {
              if (!CHECK_SAVE(*this))

@@ -102,6 +102,48 @@ BOOL PrintDlg(PRINTDLG* pd)
     return TRUE;
 }
 
+BOOL PrintSetupDlg(HWND owner)
+{
+    (void)owner;
+    fw::ModalScope scope;
+    // One printer for the whole run, so the dialog opens with the last choice.
+    static QPrinter* setup = new QPrinter(QPrinter::HighResolution);
+    if (fw::ModalScripted()) {
+        fw::ModalTicket t = fw::TakeModalAnswer(fw::ModalKind::PrintSetup, {}, "Drucker einrichten");
+        fw::ModalRecord r;
+        r.kind = fw::ModalKind::PrintSetup;
+        r.title = "Drucker einrichten";
+        r.flags = PD_PRINTSETUP | PD_USEDEVMODECOPIES;
+        r.buttons = {"OK", "Abbrechen"};
+        bool ok = false, ended = false;
+        for (const auto& step : t.answer.steps()) {
+            if (ended)
+                break;
+            switch (step.op) {
+            case fw::ModalStep::Op::Call: step.call(); break;
+            case fw::ModalStep::Op::Close:
+                r.closed = true;
+                ended = true;
+                break;
+            case fw::ModalStep::Op::Press:
+                ok = step.id == IDOK;
+                r.result = step.id;
+                ended = true;
+                break;
+            default: throw fw::ModalScriptError("the printer set-up takes OK, Cancel or a close");
+            }
+        }
+        if (!ended)
+            throw fw::ModalScriptError("the answer for the printer set-up presses no button");
+        fw::RecordModal(t.slot, std::move(r));
+        return ok ? TRUE : FALSE;
+    }
+    QPrintDialog dlg(setup, QApplication::activeWindow());
+    dlg.setWindowTitle(QStringLiteral("Drucker einrichten"));
+    dlg.setOptions(QPrintDialog::PrintShowPageSize);
+    return dlg.exec() == QDialog::Accepted ? TRUE : FALSE;
+}
+
 HDC PrintDialogDC(HWND owner, bool landscape, DWORD flags)
 {
     PRINTDLG pd;

@@ -52,6 +52,12 @@ BOOL PrintDlg(PRINTDLG* pd);
 // was cancelled.
 HDC PrintDialogDC(HWND owner, bool landscape, DWORD flags);
 
+// The printer set-up dialog: the print dialog in set-up mode, with device-mode copies. It keeps
+// the last choice for its next opening (printing asks with a print dialog of its own). TRUE when
+// the user confirmed. Under a ModalScript it is the request titled "Drucker einrichten",
+// answered with press(IDOK), press(IDCANCEL) or close().
+BOOL PrintSetupDlg(HWND owner = 0);
+
 namespace fw {
 
 // The library's printer object: a print job on one printer context.

@@ -304,3 +304,14 @@ TEST_F(AppTest, ChartTypeChangesOnlyWhenTheChooserConfirms)
     }
     EXPECT_EQ(app->nGTyp, 1);
 }
+
+TEST_F(AppTest, PrinterSetupOpensTheSetUpDialog)
+{
+    start();
+    fw::ModalScript script;
+    script.answer("Drucker einrichten").press(IDOK);
+    app->oMenu->Command(111);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown(0).title, "Drucker einrichten");
+    EXPECT_EQ(script.unused(), 0u);
+}
