@@ -31,6 +31,21 @@ HGLOBAL devModeBlock(const QPrinter& printer)
     return g;
 }
 
+// The button a scripted print or set-up dialog was answered with: true for OK. The record
+// notes the button or the close.
+bool scriptedButton(const fw::ModalTicket& t, fw::ModalRecord& r, const char* what)
+{
+    for (const auto& step : t.answer.steps()) {
+        switch (step.op) {
+        case fw::ModalStep::Op::Call: step.call(); break;
+        case fw::ModalStep::Op::Close: r.closed = true; return false;
+        case fw::ModalStep::Op::Press: r.result = step.id; return step.id == IDOK;
+        default: throw fw::ModalScriptError(std::string("the ") + what + " takes OK, Cancel or a close");
+        }
+    }
+    throw fw::ModalScriptError(std::string("the answer for the ") + what + " presses no button");
+}
+
 bool scripted(PRINTDLG* pd, QPrinter& printer)
 {
     fw::ModalTicket t = fw::TakeModalAnswer(fw::ModalKind::PrintDialog, {}, "Drucken");
@@ -39,26 +54,7 @@ bool scripted(PRINTDLG* pd, QPrinter& printer)
     r.title = "Drucken";
     r.flags = pd->Flags;
     r.buttons = {"OK", "Abbrechen"};
-    bool ok = false, ended = false;
-    for (const auto& step : t.answer.steps()) {
-        if (ended)
-            break;
-        switch (step.op) {
-        case fw::ModalStep::Op::Call: step.call(); break;
-        case fw::ModalStep::Op::Close:
-            r.closed = true;
-            ended = true;
-            break;
-        case fw::ModalStep::Op::Press:
-            ok = step.id == IDOK;
-            r.result = step.id;
-            ended = true;
-            break;
-        default: throw fw::ModalScriptError("the print dialog takes OK, Cancel or a close");
-        }
-    }
-    if (!ended)
-        throw fw::ModalScriptError("the answer for the print dialog presses no button");
+    bool ok = scriptedButton(t, r, "print dialog");
     QString file = t.answer.hasFile() ? QString::fromStdString(t.answer.fileName())
                                       : QDir::temp().filePath(QStringLiteral("zupgraf.pdf"));
     if (ok) {
@@ -115,26 +111,7 @@ BOOL PrintSetupDlg(HWND owner)
         r.title = "Drucker einrichten";
         r.flags = PD_PRINTSETUP | PD_USEDEVMODECOPIES;
         r.buttons = {"OK", "Abbrechen"};
-        bool ok = false, ended = false;
-        for (const auto& step : t.answer.steps()) {
-            if (ended)
-                break;
-            switch (step.op) {
-            case fw::ModalStep::Op::Call: step.call(); break;
-            case fw::ModalStep::Op::Close:
-                r.closed = true;
-                ended = true;
-                break;
-            case fw::ModalStep::Op::Press:
-                ok = step.id == IDOK;
-                r.result = step.id;
-                ended = true;
-                break;
-            default: throw fw::ModalScriptError("the printer set-up takes OK, Cancel or a close");
-            }
-        }
-        if (!ended)
-            throw fw::ModalScriptError("the answer for the printer set-up presses no button");
+        bool ok = scriptedButton(t, r, "printer set-up");
         fw::RecordModal(t.slot, std::move(r));
         return ok ? TRUE : FALSE;
     }

@@ -2,27 +2,16 @@
 // writes "abbruch.err" there) and a check that a call ends the run through abbruch.
 #pragma once
 
+#include "tests/evaluation/test_umgebung.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace stat_test {
-
-inline std::string datei_lesen(const std::string& pfad)
-{
-    std::ifstream ein(pfad, std::ios::binary);
-    std::ostringstream inhalt;
-    inhalt << ein.rdbuf();
-    return inhalt.str();
-}
 
 // A fault ends the program with a non-zero exit status.
 inline bool fehler_ende(int status)
@@ -31,37 +20,16 @@ inline bool fehler_ende(int status)
 }
 
 // Each test runs in its own empty directory, removed afterwards.
-class ImVerzeichnis : public testing::Test {
+class ImVerzeichnis : public test_umgebung::ImTempVerzeichnis {
 protected:
-    void SetUp() override
-    {
-        char vorher[PATH_MAX];
-        ASSERT_NE(getcwd(vorher, sizeof vorher), nullptr);
-        vorher_ = vorher;
-        std::string muster = (std::filesystem::temp_directory_path() / "stat_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(muster.data()), nullptr);
-        verzeichnis_ = muster;
-        ASSERT_EQ(chdir(verzeichnis_.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        if (!vorher_.empty())
-            (void)!chdir(vorher_.c_str());
-        if (!verzeichnis_.empty())
-            std::filesystem::remove_all(verzeichnis_);
-    }
-
     // The exit file's line without its line end ("" when there is none).
     static std::string abbruch_zeile()
     {
-        std::string text = datei_lesen("abbruch.err");
+        std::string text = test_umgebung::lesen("abbruch.err");
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
         return text;
     }
-
-    std::string vorher_;
-    std::string verzeichnis_;
 };
 
 } // namespace stat_test

@@ -1369,66 +1369,61 @@ DWORD pack(int x, int y) { return DWORD(uint16_t(int16_t(x))) | (DWORD(uint16_t(
 bool extentsFixed(const DCState& s) { return s.mapMode != MM_ISOTROPIC && s.mapMode != MM_ANISOTROPIC; }
 }  // namespace
 
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old)
+namespace {
+
+// An origin of the mapping (window or viewport), set or moved, and recorded in a metafile.
+BOOL setOrigin(HDC hdc, POINT DCState::*member, uint16_t record, int x, int y, bool offset, POINT* old)
 {
     ZUP_DC_OR(FALSE)
+    POINT& org = dc->st.*member;
     if (old)
-        *old = dc->st.wOrg;
-    dc->st.wOrg = POINT{x, y};
+        *old = org;
+    org = offset ? POINT{org.x + x, org.y + y} : POINT{x, y};
     if (dc->rec)
-        dc->rec->record(META_SETWINDOWORG, words({y, x}));
+        dc->rec->record(record, words({y, x}));
     return TRUE;
+}
+
+// An extent of the mapping: a metafile records any; elsewhere only the scalable modes take one,
+// and never an extent of 0.
+BOOL setExtent(HDC hdc, SIZE DCState::*member, uint16_t record, int cx, int cy, SIZE* old)
+{
+    ZUP_DC_OR(FALSE)
+    SIZE& ext = dc->st.*member;
+    if (old)
+        *old = ext;
+    if (dc->rec) {
+        dc->rec->record(record, words({cy, cx}));
+        ext = SIZE{cx, cy};
+        return TRUE;
+    }
+    if (extentsFixed(dc->st) || cx == 0 || cy == 0)
+        return FALSE;
+    ext = SIZE{cx, cy};
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old)
+{
+    return setOrigin(hdc, &DCState::wOrg, META_SETWINDOWORG, x, y, false, old);
 }
 BOOL SetWindowExtEx(HDC hdc, int cx, int cy, SIZE* old)
 {
-    ZUP_DC_OR(FALSE)
-    if (old)
-        *old = dc->st.wExt;
-    if (dc->rec) {
-        dc->rec->record(META_SETWINDOWEXT, words({cy, cx}));
-        dc->st.wExt = SIZE{cx, cy};
-        return TRUE;
-    }
-    if (extentsFixed(dc->st) || cx == 0 || cy == 0)
-        return FALSE;
-    dc->st.wExt = SIZE{cx, cy};
-    return TRUE;
+    return setExtent(hdc, &DCState::wExt, META_SETWINDOWEXT, cx, cy, old);
 }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old)
 {
-    ZUP_DC_OR(FALSE)
-    if (old)
-        *old = dc->st.vOrg;
-    dc->st.vOrg = POINT{x, y};
-    if (dc->rec)
-        dc->rec->record(META_SETVIEWPORTORG, words({y, x}));
-    return TRUE;
+    return setOrigin(hdc, &DCState::vOrg, META_SETVIEWPORTORG, x, y, false, old);
 }
 BOOL SetViewportExtEx(HDC hdc, int cx, int cy, SIZE* old)
 {
-    ZUP_DC_OR(FALSE)
-    if (old)
-        *old = dc->st.vExt;
-    if (dc->rec) {
-        dc->rec->record(META_SETVIEWPORTEXT, words({cy, cx}));
-        dc->st.vExt = SIZE{cx, cy};
-        return TRUE;
-    }
-    if (extentsFixed(dc->st) || cx == 0 || cy == 0)
-        return FALSE;
-    dc->st.vExt = SIZE{cx, cy};
-    return TRUE;
+    return setExtent(hdc, &DCState::vExt, META_SETVIEWPORTEXT, cx, cy, old);
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old)
 {
-    ZUP_DC_OR(FALSE)
-    if (old)
-        *old = dc->st.vOrg;
-    dc->st.vOrg.x += dx;
-    dc->st.vOrg.y += dy;
-    if (dc->rec)
-        dc->rec->record(META_OFFSETVIEWPORTORG, words({dy, dx}));
-    return TRUE;
+    return setOrigin(hdc, &DCState::vOrg, META_OFFSETVIEWPORTORG, dx, dy, true, old);
 }
 
 DWORD SetWindowOrg(HDC hdc, int x, int y)
@@ -1458,13 +1453,8 @@ DWORD OffsetViewportOrg(HDC hdc, int dx, int dy)
 }
 DWORD OffsetWindowOrg(HDC hdc, int dx, int dy)
 {
-    ZUP_DC_OR(0)
-    POINT old = dc->st.wOrg;
-    dc->st.wOrg.x += dx;
-    dc->st.wOrg.y += dy;
-    if (dc->rec)
-        dc->rec->record(META_OFFSETWINDOWORG, words({dy, dx}));
-    return pack(old.x, old.y);
+    POINT old{};
+    return setOrigin(hdc, &DCState::wOrg, META_OFFSETWINDOWORG, dx, dy, true, &old) ? pack(old.x, old.y) : 0;
 }
 DWORD GetWindowOrg(HDC hdc)
 {
