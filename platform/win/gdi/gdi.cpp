@@ -1280,45 +1280,40 @@ COLORREF GetBkColor(HDC hdc)
     ZUP_DC_OR(0)
     return dc->st.bk;
 }
+namespace {
+
+// A mode of the context that a metafile records with its new value.
+template <class T>
+T setRecorded(HDC hdc, T DCState::*member, uint16_t record, T value)
+{
+    ZUP_DC_OR(T(0))
+    T old = dc->st.*member;
+    dc->st.*member = value;
+    if (dc->rec)
+        dc->rec->record(record, words({int(value), 0}));
+    return old;
+}
+
+}  // namespace
+
 int SetBkMode(HDC hdc, int mode)
 {
-    ZUP_DC_OR(0)
     if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
-    int old = dc->st.bkMode;
-    dc->st.bkMode = mode;
-    if (dc->rec)
-        dc->rec->record(META_SETBKMODE, words({mode, 0}));
-    return old;
+    return setRecorded(hdc, &DCState::bkMode, META_SETBKMODE, mode);
 }
 int GetBkMode(HDC hdc)
 {
     ZUP_DC_OR(0)
     return dc->st.bkMode;
 }
-UINT SetTextAlign(HDC hdc, UINT align)
-{
-    ZUP_DC_OR(0)
-    UINT old = dc->st.align;
-    dc->st.align = align;
-    if (dc->rec)
-        dc->rec->record(META_SETTEXTALIGN, words({int(align), 0}));
-    return old;
-}
+UINT SetTextAlign(HDC hdc, UINT align) { return setRecorded(hdc, &DCState::align, META_SETTEXTALIGN, align); }
 UINT GetTextAlign(HDC hdc)
 {
     ZUP_DC_OR(0)
     return dc->st.align;
 }
-int SetROP2(HDC hdc, int mode)
-{
-    ZUP_DC_OR(0)
-    int old = dc->st.rop2;
-    dc->st.rop2 = mode;
-    if (dc->rec)
-        dc->rec->record(META_SETROP2, words({mode, 0}));
-    return old;
-}
+int SetROP2(HDC hdc, int mode) { return setRecorded(hdc, &DCState::rop2, META_SETROP2, mode); }
 int GetROP2(HDC hdc)
 {
     ZUP_DC_OR(0)
@@ -1326,14 +1321,9 @@ int GetROP2(HDC hdc)
 }
 int SetPolyFillMode(HDC hdc, int mode)
 {
-    ZUP_DC_OR(0)
     if (mode != ALTERNATE && mode != WINDING)
         return 0;
-    int old = dc->st.polyFill;
-    dc->st.polyFill = mode;
-    if (dc->rec)
-        dc->rec->record(META_SETPOLYFILLMODE, words({mode, 0}));
-    return old;
+    return setRecorded(hdc, &DCState::polyFill, META_SETPOLYFILLMODE, mode);
 }
 int GetPolyFillMode(HDC hdc)
 {
