@@ -169,11 +169,16 @@ int vk_e7_main(int argc, char** argv)
         abbruch("main: Test-Eingabeparameter 1, 2!");
     }
 
-    // A limit that is no number, zero or negative becomes 1e-6 without a message.
+    // A limit that is no number, zero or negative becomes 1e-6 without a message. One beyond the
+    // single-precision range (1e39, inf) would put "inf" into every result: refused.
     const double grenze = std::atof(argv[4]);
     float TGRENZ = static_cast<float>(grenze);
     if (!(grenze > kKleinsterWert))
         TGRENZ = static_cast<float>(kKleinsterWert);
+    if (!std::isfinite(TGRENZ)) {
+        eingabe_hilfe();
+        abbruch("main: Grenzwert TGRENZ zu gross: \"" + std::string(argv[4]).substr(0, 40) + "\"");
+    }
 
     // A count that is no number reads as 0 and is refused as too small.
     const double proben = std::atof(argv[5]);

@@ -85,6 +85,10 @@ TEST_F(Programm, FaultsOfTheCommandLineLeaveOnlyTheExitFile)
         {{"0", "fehlt.txt", "1", "30", "32767.5"}, "main: Anzahl der Proben zu gross (hoechstens 32767)!"},
         {{"0", "fehlt.txt", "1", "30", "1e9"}, "main: Anzahl der Proben zu gross (hoechstens 32767)!"},
         {{"0", "fehlt.txt", "1", "30", "inf"}, "main: Anzahl der Proben zu gross (hoechstens 32767)!"},
+        // A limit beyond the single-precision range, checked before the count.
+        {{"0", "fehlt.txt", "1", "1e39", "5"}, "main: Grenzwert TGRENZ zu gross: \"1e39\""},
+        {{"0", "fehlt.txt", "2", "inf", "5"}, "main: Grenzwert TGRENZ zu gross: \"inf\""},
+        {{"0", "fehlt.txt", "1", "1e308", "4"}, "main: Grenzwert TGRENZ zu gross: \"1e308\""},
     };
     for (const Fall& f : faelle) {
         const Lauf lauf = test_umgebung::vk_e7(f.argumente);
