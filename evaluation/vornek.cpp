@@ -14,6 +14,7 @@
 #include "evaluation/auswertung.h"
 #include "evaluation/vk_e7.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -161,7 +162,8 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
     std::FILE* erg = std::fopen("vornek.erg", "wb");
 
     // 3. Sort ascending.
-    std::qsort(x, static_cast<size_t>(n), sizeof(float), float_vergleich);
+    // The values are finite, so the plain order sorts them as float_vergleich does.
+    std::sort(x, x + n);
 
     // 4. Work arrays.
     const Feld tukey = arbeitsfeld(n, "vornek1: kein Speicherplatz in Malloc frei");
