@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -159,6 +160,11 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
 
     // 2. The result files.
     std::FILE* pkt = std::fopen("vornek.pkt", "wb");
+    // A full point file is about 140 kB: one buffer for it writes it in a few calls, not 35.
+    // (glibc takes a size only with a buffer of the caller's.)
+    static char pkt_puffer[1 << 18];
+    if (pkt != nullptr)
+        std::setvbuf(pkt, pkt_puffer, _IOFBF, sizeof pkt_puffer);
     std::FILE* erg = std::fopen("vornek.erg", "wb");
 
     // 3. Sort ascending.
