@@ -179,6 +179,20 @@ std::string Str(const Number& n)
     return Str(n.value, width, dec);
 }
 
+bool isNumberPicture(std::string_view picture)
+{
+    if (picture.empty() || picture.size() > kMaxNumberPicture || !isDigitPlace(picture[0]))
+        return false;
+    bool point = false;
+    for (char c : picture) {
+        if (c == '.' && !point)
+            point = true;
+        else if (!isDigitPlace(c))
+            return false;
+    }
+    return true;
+}
+
 std::string Transform(const Value& v, std::string_view picture)
 {
     // A leading function part ("@!", "@Z ...") applies to the whole value.

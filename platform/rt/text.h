@@ -61,6 +61,13 @@ std::string Str(const Number& n);
 // XTOC of the value.
 std::string Transform(const Value& v, std::string_view picture);
 
+// A number picture that a sheet cell can show and read back as the number it was given: digit
+// places ("9" or "#") with at most one "." after the first of them, and no other character (a
+// literal such as "," would be read back as a decimal point, letters would replace the digits).
+// At most kMaxNumberPicture characters, so no cell text grows beyond what a double carries.
+constexpr std::size_t kMaxNumberPicture = 32;
+bool isNumberPicture(std::string_view picture);
+
 // XTOC: the display text of any Value.
 //   text       the text itself
 //   number     right-aligned in its own width with its own decimals; a number without a width of
