@@ -42,6 +42,8 @@ int exactCompare(std::string_view a, std::string_view b);
 // read after the point as its decimals and no width of its own.
 Value Val(std::string_view s);
 inline double ValNum(std::string_view s) { return Val(s).num(); }
+// The number of VAL without a Value; the count of decimals read goes to *decimals when given.
+double ValNumber(std::string_view s, int* decimals = nullptr);
 
 // STR: n right-aligned in `width` characters with `dec` decimals (rounded, halves away from zero);
 // a number that does not fit gives `width` asterisks.
