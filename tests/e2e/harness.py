@@ -250,8 +250,34 @@ class Session:
         self.key(*(["Tab"] * button), "space")
         self.wait_gone(box)
 
+    def file_dialog(self, title, path, timeout=10):
+        """Answers the file dialog by typing the whole path into its name field and Return."""
+        box = self.wait_window(title, timeout)
+        self.focus(box)
+        self.key("ctrl+a")
+        self.type(path)
+        self.key("Return")
+        self.wait_gone(box)
+
+    def menu(self, *keys):
+        """Chooses a menu item by mnemonics from the sheet: menu("d", "u") is Alt+D, U."""
+        self.focus_sheet()
+        self.key("alt+" + keys[0], *keys[1:])
+
+    def others(self):
+        """The program's visible top-level windows besides the frame (dialogs, open menus)."""
+        ids = self.xdotool("search", "--onlyvisible", "--maxdepth", "1", "--name", "", check=False).split()
+        root = self.xdotool("search", "--maxdepth", "0", "--name", "", check=False).split()
+        return {int(w) for w in ids} - {self.frame} - {int(w) for w in root}
+
+    def wait_idle(self, timeout=20):
+        """Waits until no dialog (a progress box, say) is open."""
+        wait_for("the dialogs to close", lambda: not self.others(), timeout)
+
     def focus_sheet(self):
-        """Keyboard focus to the frame and, by its accelerator Alt+1, to the sheet."""
+        """Keyboard focus to the frame and, by its accelerator Alt+1, to the sheet, once no
+        dialog is open."""
+        self.wait_idle()
         self.focus(self.frame)
         self.key("alt+1")
 
@@ -260,7 +286,8 @@ class Session:
         sentinel = b"e2e-sentinel"
         self.set_clipboard(sentinel)
         self.key(*keys)
-        return wait_for("the program to own the clipboard", lambda: (lambda c: c if c != sentinel else None)(self.clipboard()))
+        got = wait_for("the program to own the clipboard", lambda: (lambda c: (c,) if c != sentinel else None)(self.clipboard()))
+        return got[0]
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", str(button))
@@ -279,8 +306,8 @@ class Session:
         def read():
             r = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"], env=self.env,
                                capture_output=True, timeout=5)
-            return r.stdout if r.returncode == 0 else None
-        return wait_for("clipboard text", read, timeout)
+            return (r.stdout,) if r.returncode == 0 else None
+        return wait_for("clipboard text", read, timeout)[0]
 
     def set_clipboard(self, data: bytes):
         """Another client owns the clipboard with this text (until someone else takes it)."""

@@ -8,12 +8,10 @@ MENUS = [("d", "Datei", 8), ("b", "Bearbeiten", 7), ("t", "Daten", 7), ("y", "Ty
 
 class Menus(ProgramTest):
     def popups(self):
-        ids = self.s.xdotool("search", "--onlyvisible", "--maxdepth", "1", "--name", "", check=False).split()
-        return {int(w) for w in ids} - {self.s.frame, self.root}
+        return self.s.others()
 
     def test_each_menu_opens_by_its_mnemonic(self):
         s = self.s
-        self.root = int(s.xdotool("search", "--maxdepth", "0", "--name", "").split()[0])
         s.focus_sheet()
         before = self.popups()
         boxes = []
