@@ -233,13 +233,24 @@ class Session:
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", str(window), check=False)
 
+    def ensure_focus(self):
+        """Without a window manager nobody gives the focus back when a dialog closes: then it
+        goes to the frame, as a window manager would."""
+        f = self.xdotool("getwindowfocus", "-f", check=False).split()
+        ours = self.others() | {self.frame}
+        if not f or int(f[0]) not in ours:
+            self.focus(self.frame)
+
     def key(self, *keys, window=None, delay=30):
         """Key presses through XTest, to the window that has the focus (or is given it)."""
         if window is not None:
             self.focus(window)
+        else:
+            self.ensure_focus()
         self.xdotool("key", "--clearmodifiers", "--delay", str(delay), *keys)
 
     def type(self, text, delay=12):
+        self.ensure_focus()
         self.xdotool("type", "--clearmodifiers", "--delay", str(delay), "--", text)
 
     def answer(self, title, button=0, timeout=10):
@@ -281,13 +292,21 @@ class Session:
         self.focus(self.frame)
         self.key("alt+1")
 
-    def copy_cells(self, keys=("ctrl+c",)):
-        """Presses the copy keys and answers the clipboard text that the program then owns."""
+    def copy_cells(self, keys=("ctrl+c",), attempts=3):
+        """Presses the copy keys and answers the clipboard text that the program then owns.
+        Keys that a closing progress box swallowed are pressed again (they are idempotent)."""
         sentinel = b"e2e-sentinel"
         self.set_clipboard(sentinel)
-        self.key(*keys)
-        got = wait_for("the program to own the clipboard", lambda: (lambda c: (c,) if c != sentinel else None)(self.clipboard()))
-        return got[0]
+        for attempt in range(attempts):
+            self.wait_idle()
+            self.key(*keys)
+            try:
+                got = wait_for("the program to own the clipboard",
+                               lambda: (lambda c: (c,) if c != sentinel else None)(self.clipboard()), timeout=4)
+                return got[0]
+            except Timeout:
+                if attempt == attempts - 1:
+                    raise
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", str(button))
