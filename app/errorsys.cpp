@@ -11,6 +11,7 @@
 #include "platform/rt/numeric.h"
 #include "platform/rt/table.h"
 #include "platform/rt/text.h"
+#include "platform/win/dde_transport.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
 
@@ -221,6 +222,8 @@ void onTerminate()
 
 void defaultExit(int code)
 {
+    // The process ends at once: its DDE socket must not stay behind for others to find.
+    win::dde::RemoveSocketFile();
     res::FreeLibrary();
     std::fflush(nullptr);
     std::_Exit(code);

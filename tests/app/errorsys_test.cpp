@@ -10,6 +10,8 @@
 #include "platform/rt/table.h"
 #include "platform/win/window.h"
 
+#include "platform/win/dde_transport.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -601,10 +603,12 @@ TEST_F(ErrorSys, UnwritableLogSkipsTheEntry)
     EXPECT_FALSE(errorLog().empty());
 }
 
-// The real exit: "&Ende" ends the process with status 1, and so does an exception that nothing
-// catches, after its report is written.
+// The real exit: "&Ende" ends the process with status 1, and its DDE socket with it; an
+// exception that nothing catches ends it too, after its report is written.
 TEST_F(ErrorSys, EndExitsWithStatusOne)
 {
+    fs::path sockets = dir / "dde";
+    ASSERT_TRUE(win::dde::StartTransport("ende", sockets.string()));
     std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's directory
     EXPECT_EXIT(
@@ -617,6 +621,8 @@ TEST_F(ErrorSys, EndExitsWithStatusOne)
         },
         ::testing::ExitedWithCode(1), "");
     GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_FALSE(fs::exists(sockets / "ende.sock"));
+    win::dde::StopTransport();
 }
 
 namespace {
