@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -292,6 +297,61 @@ TEST_F(ErrorSys, ReportGoesToBothFilesAndEndEndsWithOne)
     EXPECT_EQ(userLog().substr(0, user.size()), user);
     EXPECT_EQ(exits, (std::vector<int>{1, 1}));
     frame->Destroy();
+}
+
+// The dialog as it is shown: every text, the list and the buttons in full, none over another.
+TEST_F(ErrorSys, TheShownDialogLaysOutEveryTextInFull)
+{
+    std::vector<std::string> problems;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg)
+            return;
+        poll.stop();
+        seen = true;
+        if (const char* out = std::getenv("ZUP_SHOT"))
+            dlg->grab().save(out);
+        std::vector<QWidget*> parts;
+        for (QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                parts.push_back(w);
+        QPushButton* ende = nullptr;
+        for (QWidget* w : parts) {
+            std::string what = w->metaObject()->className();
+            if (!dlg->rect().contains(w->geometry()))
+                problems.push_back(what + " reaches beyond the dialog");
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                what += " \"" + l->text().toStdString() + "\"";
+                QRect r = l->contentsRect();
+                if (l->heightForWidth(r.width()) > r.height())
+                    problems.push_back(what + " does not fit");
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                if (b->text() == "&Ende")
+                    ende = b;
+                QFontMetrics fm(b->font());
+                if (fm.horizontalAdvance(b->text()) + 8 > b->width() || fm.height() + 4 > b->height())
+                    problems.push_back(what + " " + b->text().toStdString() + " does not fit");
+            }
+            for (QWidget* o : parts)
+                if (o < w && o->geometry().intersects(w->geometry()))
+                    problems.push_back(what + " runs into " + o->metaObject()->className());
+        }
+        if (ende)
+            ende->click();
+        else
+            dlg->close();
+    });
+    poll.start(10);
+    std::vector<std::string> calls;
+    for (int i = 0; i < 12; ++i)
+        calls.push_back("Called from TGRAFIK:MENU(" + std::to_string(100 + i) + ")");
+    ZUPSYS(makeError(rt::EG_ARG, true, true),
+           "Error BASE/1234  Argument error: /home/benutzer/Messdaten/Kläranlage Süd 1994.zgr", calls, "");
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(exits, std::vector<int>{1});
 }
 
 // The dialog's texts and list, and which buttons it has for what the error allows.
