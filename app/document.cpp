@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const kTag = "zup-gr1.11";
@@ -294,7 +296,8 @@ bool isTimeRange(const rt::Value& v) { return fitsRecord(v, {whole(1, 5), kText,
 const Rule kRest[] = {
     kText, sub([](const rt::Value& v) { return fitsList(v, kLogical); }),             // 5: title, filters
     sub([](const rt::Value& v) { return fitsList(v, kLogical); }),
-    oneOf({1, 2}), kText, kNothing, sub([](const rt::Value& v) { return fitsList(v, whole(1, 3)); }),  // 6
+    oneOf({1, 2}), sub([](const rt::Value& v) { return v.isText() && rt::isNumberPicture(v.text()); }), kNothing,
+    sub([](const rt::Value& v) { return fitsList(v, whole(1, 3)); }),                  // 6
     sub([](const rt::Value& v) { return fitsList(v, sub(isGraphElement), 10); }),      // 7: graph elements
     kText, kFlag,                                                                      // 8: title, orientation
     whole(1, 3), kFlag, orNothing(kStyle), orNothing(kColour),                         // 9
@@ -493,14 +496,15 @@ bool TGrafik::Save(bool lSaveAs)
             return false;
     }
     CursorHourScope hour(frameOf(*this));
-    cFileName = cName;
-    cTitle = titleOf(cName);
-    ShowTitle();
 
     // The document goes to a work file beside the target first; only a complete file replaces
-    // the old one, so a failed write (a full disk) keeps the previous document intact.
+    // the old one, so a failed write (a full disk) keeps the previous document intact. The
+    // replaced file's permissions pass to the new one.
     std::string cWork = cName + ".~zg";
     bool ok = WriteDocument(*this, cWork);
+    struct stat old{};
+    if (ok && ::stat(cName.c_str(), &old) == 0 && ::chmod(cWork.c_str(), old.st_mode & 07777) != 0)
+        ok = false;
     if (ok && rt::renameFile(cWork, cName) != 0)
         ok = false;
     if (!ok) {
@@ -508,6 +512,10 @@ bool TGrafik::Save(bool lSaveAs)
         MessageBox(frameOf(*this), "Datei kann nicht gespeichert werden.", "Attention", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // Only a document that is on disk takes the name.
+    cFileName = cName;
+    cTitle = titleOf(cName);
+    ShowTitle();
     if (oMenuFiles)
         oMenuFiles->Insert(cName);
     oTTab->lGEAENDERT = false;
@@ -577,8 +585,14 @@ void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName)
 
 namespace {
 
-void afterImport(TGrafik& app, const std::string& cName)
+void afterImport(TGrafik& app, const std::string& cName, bool lImported)
 {
+    // A refused import leaves the sheet as it was and its file out of the recent files.
+    if (!lImported) {
+        if (app.oMenuFiles)
+            app.oMenuFiles->Del(cName);
+        return;
+    }
     if (app.oMenuFiles)
         app.oMenuFiles->Insert(cName);
     app.oTTab->AftInit();
@@ -594,16 +608,14 @@ void LOAD_TXT(TGrafik& app, const std::string& cName)
 {
     if (!app.oTTab || !app.oTGraph)
         return;
-    IMPORT_TXT(*app.oTTab, cName, 1, 1);
-    afterImport(app, cName);
+    afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1));
 }
 
 void LOAD_DBF(TGrafik& app, const std::string& cName)
 {
     if (!app.oTTab || !app.oTGraph)
         return;
-    IMPORT_DBF(*app.oTTab, cName, 1, 1);
-    afterImport(app, cName);
+    afterImport(app, cName, IMPORT_DBF(*app.oTTab, cName, 1, 1));
 }
 
 rt::Value TGrafik::Export()
@@ -649,10 +661,9 @@ rt::Value TGrafik::Neu(const rt::Value& x, bool lAsk)
         oTTab->AftInit();
     }
     if (oTGraph) {
+        // The new data are drawn in the frame's chart type, not in the element defaults.
         oTGraph->PreInit();
-        oTGraph->SetGrObject(0, int(oTGraph->aGraph[0].nType), int(oTGraph->aGraph[0].nSubType));
-        oTGraph->SetAllMinMax();
-        oTGraph->lSummData = false;
+        ChartInFrameType();
     }
     repaintAll(*this);
     return rt::Value();
