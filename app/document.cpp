@@ -27,6 +27,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const kTag = "zup-gr1.11";
@@ -197,7 +199,8 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
     o.Release();
     const rt::Value* v = d.v;
     // The kinds that the rest of the program relies on.
-    if (!(v[0].isText() || v[0].isNil()) || !isNum(v[3]) || !v[7].isArray() || !isNum(v[9]) ||
+    if (!(v[0].isText() || v[0].isNil()) || !isNum(v[3]) || !v[4].isText() || !rt::isNumberPicture(v[4].text()) ||
+        !v[7].isArray() || !isNum(v[9]) ||
         !v[18].isArray() || !isNum(v[52]))
         return ReadResult::BadFormat;
 
@@ -307,14 +310,15 @@ bool TGrafik::Save(bool lSaveAs)
             return false;
     }
     CursorHourScope hour(frameOf(*this));
-    cFileName = cName;
-    cTitle = titleOf(cName);
-    ShowTitle();
 
     // The document goes to a work file beside the target first; only a complete file replaces
-    // the old one, so a failed write (a full disk) keeps the previous document intact.
+    // the old one, so a failed write (a full disk) keeps the previous document intact. The
+    // replaced file's permissions pass to the new one.
     std::string cWork = cName + ".~zg";
     bool ok = WriteDocument(*this, cWork);
+    struct stat old{};
+    if (ok && ::stat(cName.c_str(), &old) == 0 && ::chmod(cWork.c_str(), old.st_mode & 07777) != 0)
+        ok = false;
     if (ok && rt::renameFile(cWork, cName) != 0)
         ok = false;
     if (!ok) {
@@ -322,6 +326,10 @@ bool TGrafik::Save(bool lSaveAs)
         MessageBox(frameOf(*this), "Datei kann nicht gespeichert werden.", "Attention", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // Only a document that is on disk takes the name.
+    cFileName = cName;
+    cTitle = titleOf(cName);
+    ShowTitle();
     if (oMenuFiles)
         oMenuFiles->Insert(cName);
     oTTab->lGEAENDERT = false;
@@ -391,8 +399,14 @@ void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName)
 
 namespace {
 
-void afterImport(TGrafik& app, const std::string& cName)
+void afterImport(TGrafik& app, const std::string& cName, bool lImported)
 {
+    // A refused import leaves the sheet as it was and its file out of the recent files.
+    if (!lImported) {
+        if (app.oMenuFiles)
+            app.oMenuFiles->Del(cName);
+        return;
+    }
     if (app.oMenuFiles)
         app.oMenuFiles->Insert(cName);
     app.oTTab->AftInit();
@@ -408,16 +422,14 @@ void LOAD_TXT(TGrafik& app, const std::string& cName)
 {
     if (!app.oTTab || !app.oTGraph)
         return;
-    IMPORT_TXT(*app.oTTab, cName, 1, 1);
-    afterImport(app, cName);
+    afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1));
 }
 
 void LOAD_DBF(TGrafik& app, const std::string& cName)
 {
     if (!app.oTTab || !app.oTGraph)
         return;
-    IMPORT_DBF(*app.oTTab, cName, 1, 1);
-    afterImport(app, cName);
+    afterImport(app, cName, IMPORT_DBF(*app.oTTab, cName, 1, 1));
 }
 
 rt::Value TGrafik::Export()
@@ -463,10 +475,9 @@ rt::Value TGrafik::Neu(const rt::Value& x, bool lAsk)
         oTTab->AftInit();
     }
     if (oTGraph) {
+        // The new data are drawn in the frame's chart type, not in the element defaults.
         oTGraph->PreInit();
-        oTGraph->SetGrObject(0, int(oTGraph->aGraph[0].nType), int(oTGraph->aGraph[0].nSubType));
-        oTGraph->SetAllMinMax();
-        oTGraph->lSummData = false;
+        ChartInFrameType();
     }
     repaintAll(*this);
     return rt::Value();

@@ -209,6 +209,8 @@ namespace {
 constexpr std::size_t kMaxProxiesPerPeer = 256;
 constexpr std::size_t kMaxAtomsPerPeer = 512;
 constexpr std::size_t kMaxLentPerPeer = 4096;
+constexpr std::size_t kMaxHeldPerPeer = 256;  // copies of a peer's blocks alive here at one time
+constexpr UINT kDeliver = WM_USER + 0x3D0;    // the relay hands a queued message to its receiver
 constexpr std::size_t kMaxOutBuffer = 4 * kMaxFrame;
 constexpr int64_t kInitiateWindowMs = 60000;  // how long an answer to an initiate is expected
 
@@ -275,6 +277,21 @@ struct Connection {
     std::map<std::string, ATOM> atoms;  // name (lower case) -> atom we hold a reference of
     std::set<HGLOBAL> lent;             // our blocks that the peer holds a copy of
     std::deque<HGLOBAL> lentOrder;
+    std::size_t queued = 0;             // its acknowledgements and data waiting in kDeliveries
+};
+
+// An acknowledgement or data message of a peer on its way to a local window, with the block
+// that came with it. The receiver reads and frees such a block while it handles the message
+// (or, without the release bit, leaves it to its sender, whose copy this is); whatever is still
+// the same block afterwards nobody has taken, and goes.
+struct Delivery {
+    HWND to = 0;
+    UINT msg = 0;
+    HWND from = 0;
+    LPARAM lParam = 0;
+    HGLOBAL block = 0;
+    uint64_t identity = 0;
+    std::weak_ptr<Connection> conn;
 };
 
 struct State {
@@ -285,6 +302,7 @@ struct State {
     HWND relay = 0;
     std::vector<std::shared_ptr<Connection>> conns;
     std::map<HWND, Proxy> proxies;
+    std::deque<Delivery> deliveries;
     int dropped = 0;
 };
 
@@ -447,6 +465,36 @@ HWND proxyFor(const std::shared_ptr<Connection>& c, uint16_t remote)
     return h;
 }
 
+// The copies of the peer's blocks alive here: those on their way to a receiver and the poke
+// and execute blocks that wait for their receiver's answer.
+std::size_t heldBy(const Connection& c)
+{
+    std::size_t n = c.queued;
+    for (auto& [remote, h] : c.proxies)
+        if (auto it = g->proxies.find(h); it != g->proxies.end())
+            n += it->second.pokes.size() + it->second.executes.size();
+    return n;
+}
+
+void freeUntaken(const Delivery& d)
+{
+    if (d.block && GlobalIdentity(d.block) == d.identity)
+        GlobalFree(d.block);
+}
+
+void deliverNext()
+{
+    if (!g || g->deliveries.empty())
+        return;
+    Delivery d = g->deliveries.front();
+    g->deliveries.pop_front();
+    if (auto c = d.conn.lock(); c && c->queued)
+        --c->queued;
+    if (IsWindow(d.to))
+        SendMessage(d.to, d.msg, d.from, d.lParam);
+    freeUntaken(d);
+}
+
 void closeConnection(const std::shared_ptr<Connection>& c)
 {
     c->closed = true;
@@ -499,6 +547,9 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     if (m.freeHandle && !c->lent.count(m.freeHandle))
         return drop("release of a block that was never sent");
 
+    bool carriesBlock = m.lo.tag == kWordBlock || m.hi.tag == kWordBlock;
+    if (carriesBlock && heldBy(*c) >= kMaxHeldPerPeer)
+        return drop("peer holds too many blocks here");
     HWND proxy = proxyFor(c, m.from);
     if (!proxy)
         return drop("too many peer windows");
@@ -552,6 +603,14 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
         for (HWND h : targets)
             if (IsWindow(h) && IsWindow(proxy))
                 SendMessage(h, WM_DDE_INITIATE, proxy, lParam);
+        return;
+    }
+    if ((m.msg == WM_DDE_ACK || m.msg == WM_DDE_DATA) && m.lo.tag == kWordBlock && local[0]) {
+        // In the queue's order, through the relay, which lives as long as the transport.
+        g->deliveries.push_back(
+            Delivery{m.to, m.msg, proxy, lParam, HGLOBAL(local[0]), GlobalIdentity(local[0]), c});
+        ++c->queued;
+        PostMessage(g->relay, kDeliver, 0, 0);
         return;
     }
     PostMessage(m.to, m.msg, proxy, lParam);
@@ -714,6 +773,10 @@ WireWord blockWord(HGLOBAL h)
 
 LRESULT relayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == kDeliver) {
+        deliverNext();
+        return 0;
+    }
     if (msg != WM_DDE_INITIATE || !g)
         return 0;
     HWND from = wParam;
@@ -938,6 +1001,9 @@ void StopTransport()
     auto conns = g->conns;
     for (auto& c : conns)
         closeConnection(c);
+    for (auto& d : g->deliveries)
+        freeUntaken(d);
+    g->deliveries.clear();
     g->accept.reset();
     ::close(g->listenFd);
     ::unlink(g->path.c_str());

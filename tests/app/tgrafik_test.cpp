@@ -281,6 +281,10 @@ TEST_F(AppTest, RecentEntriesAndSeparatorFollowTheList)
     app->oMenuFiles->Insert("/x/zwei.zgr");
     EXPECT_EQ(popup->Count(), base + 3);
     EXPECT_EQ(app->oMenu->GetMenuItem(181)->cPrompt, "&2 /X/EINS.ZGR");
+    // An "&" of a name is no mnemonic: it shows as it is.
+    app->oMenuFiles->Insert("/x/a&b.zgr");
+    EXPECT_EQ(app->oMenu->GetMenuItem(180)->cPrompt, "&1 /X/A&&B.ZGR");
+    app->oMenuFiles->Del("/x/a&b.zgr");
     app->oMenuFiles->Del("/x/eins.zgr");
     app->oMenuFiles->Del("/x/zwei.zgr");
     EXPECT_EQ(popup->Count(), base);
