@@ -1,5 +1,6 @@
 // The poke items of the DDE server, carried out for the application object.
 #include "app/ddeserver.h"
+#include "app/errorsys.h"
 #include "app/tgrafik.h"
 #include "chart/tgraph.h"
 #include "platform/fw/buttonbar.h"
@@ -101,6 +102,7 @@ rt::Value setData(TGrafik& app, const std::string& cData)
 
 rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetCode, TGrafik& oApp)
 {
+    app::ErrLevel lvl("DDEPOKE", {cItem});
     std::string item = rt::Upper(cItem);
     auto is = [&](const char* name) { return rt::exactEqual(item, name); };
     HWND hSender = oApp.oDdeServer ? oApp.oDdeServer->hClientHandle : 0;

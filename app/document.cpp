@@ -6,6 +6,7 @@
 // axis assignment), then the chart (graph elements, title, orientation, axis and grid settings,
 // pie offsets, labels, category-axis display and time range, legend), last the chart type.
 #include "app/document.h"
+#include "app/errorsys.h"
 
 #include "app/menufiles.h"
 #include "app/tgrafik.h"
@@ -295,6 +296,7 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
 
 bool TGrafik::Save(bool lSaveAs)
 {
+    app::ErrLevel lvl("TGRAFIK:SAVE", {lSaveAs});
     if (!oTTab || !oTGraph)
         return false;
     std::string cName;
@@ -340,6 +342,7 @@ bool TGrafik::Save(bool lSaveAs)
 
 rt::Value TGrafik::Load(const std::string& cGiven)
 {
+    app::ErrLevel lvl("TGRAFIK:LOAD", {cGiven});
     if (!CHECK_SAVE(*this))
         return false;
     std::string cName = cGiven.empty() ? chooseFile(kFilterLoad, "Datenblatt laden") : cGiven;
@@ -373,6 +376,7 @@ rt::Value TGrafik::Load(const std::string& cGiven)
 
 void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName)
 {
+    app::ErrLevel lvl("LOAD_ZGR", {cName, lSetName});
     if (!app.oTTab || !app.oTGraph)
         return;
     ReadResult r = ReadDocument(app, cName);
@@ -420,6 +424,7 @@ void afterImport(TGrafik& app, const std::string& cName, bool lImported)
 
 void LOAD_TXT(TGrafik& app, const std::string& cName)
 {
+    app::ErrLevel lvl("LOAD_TXT", {cName});
     if (!app.oTTab || !app.oTGraph)
         return;
     afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1));
@@ -427,6 +432,7 @@ void LOAD_TXT(TGrafik& app, const std::string& cName)
 
 void LOAD_DBF(TGrafik& app, const std::string& cName)
 {
+    app::ErrLevel lvl("LOAD_DBF", {cName});
     if (!app.oTTab || !app.oTGraph)
         return;
     afterImport(app, cName, IMPORT_DBF(*app.oTTab, cName, 1, 1));
@@ -434,6 +440,7 @@ void LOAD_DBF(TGrafik& app, const std::string& cName)
 
 rt::Value TGrafik::Export()
 {
+    app::ErrLevel lvl("TGRAFIK:EXPORT");
     if (!oTGraph)
         return false;
     std::string cName = chooseFile(kFilterExport, "Diagramm exportieren");
@@ -463,6 +470,7 @@ rt::Value TGrafik::Export()
 
 rt::Value TGrafik::Neu(const rt::Value& x, bool lAsk)
 {
+    app::ErrLevel lvl("TGRAFIK:NEU", {x});
     if (lAsk && x.isNil() && !CHECK_SAVE(*this))
         return false;
     cTitle = "leer";

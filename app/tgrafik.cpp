@@ -68,6 +68,7 @@ TGrafik::~TGrafik() = default;
 
 void TGrafik::New()
 {
+    app::ErrLevel lvl("TGRAFIK:NEW");
     TGrafik app;
     app.Build();
     app.Finish();
@@ -390,7 +391,8 @@ void TGrafik::bindMenu()
         if (!item)
             continue;
         item->SetMsg(e.cMsg);
-        item->SetAction(rt::Value::block([this, action = e.action] {
+        item->SetAction(rt::Value::block([this, action = e.action, nId = e.nId] {
+            app::ErrLevel lvl("TGRAFIK:MENU", {nId});
             BusyScope busy(*this);
             action();
         }));
@@ -483,6 +485,7 @@ rt::Value SampleTable()
 
 void NEW_SUB(TGrafik& app)
 {
+    app::ErrLevel lvl("NEW_SUB");
     rt::Value sample = SampleTable();
     app.oTTab = std::make_shared<TTab>();
     app.oTTab->Init(app.oWnd.get(), app.oMenu.get(), sample, app.oClip.get());
@@ -505,6 +508,7 @@ void NEW_SUB(TGrafik& app)
 void TAB_CHANGE(TGrafik& app, const rt::Value& nKind, const rt::Value& xValue, const rt::Value& nRow,
                 const rt::Value& nCol)
 {
+    app::ErrLevel lvl("TAB_CHANGE", {nKind, xValue, nRow, nCol});
     TGraph* g = app.oTGraph.get();
     if (!g)
         return;
@@ -535,6 +539,7 @@ void TAB_CHANGE(TGrafik& app, const rt::Value& nKind, const rt::Value& xValue, c
 
 void ON_PULLDOW(TGrafik& app)
 {
+    app::ErrLevel lvl("ON_PULLDOW");
     auto item = [&](int slot) { return app.aMenuItems[slot - 1]; };
     auto enable = [](const std::shared_ptr<fw::TMenuItem>& i, bool on) {
         if (!i)
@@ -597,6 +602,7 @@ void DEBUG_INFO(TGrafik& app)
 
 bool CHECK_SAVE(TGrafik& app)
 {
+    app::ErrLevel lvl("CHECK_SAVE");
     bool lAnswer = true;
     bool lChanged = (app.oTTab && app.oTTab->lGEAENDERT) || (app.oTGraph && app.oTGraph->lGeaendert);
     if (lChanged) {

@@ -21,6 +21,7 @@
 #include <set>
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -197,6 +198,8 @@ bool LayoutAllowed(const WireMessage& m)
         return is(m.lo, kWordRaw) && is(m.hi, kWordAtom);
     case WM_DDE_EXECUTE:
         return is(m.lo, kWordRaw) && blockOrNull(m.hi);
+    case WM_SHOWWINDOW:  // a window of the conversation is to be shown: the command in lo
+        return is(m.lo, kWordRaw) && is(m.hi, kWordRaw);
     default:
         return false;
     }
@@ -547,6 +550,14 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     if (m.freeHandle && !c->lent.count(m.freeHandle))
         return drop("release of a block that was never sent");
 
+    if (m.msg == WM_SHOWWINDOW) {
+        // Shown without taking the focus from the user, as the other side asked.
+        int cmd = m.lo.value;
+        if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE)
+            return drop("show command that is not carried");
+        ShowWindow(m.to, cmd);
+        return;
+    }
     bool carriesBlock = m.lo.tag == kWordBlock || m.hi.tag == kWordBlock;
     if (carriesBlock && heldBy(*c) >= kMaxHeldPerPeer)
         return drop("peer holds too many blocks here");
@@ -798,8 +809,30 @@ LRESULT relayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// ShowWindow of a peer's window: the peer is asked to show it.
+void showPeerWindow(HWND hwnd, int cmd)
+{
+    auto it = g->proxies.find(hwnd);
+    if (it == g->proxies.end())
+        return;
+    auto c = it->second.conn.lock();
+    if (!c || c->closed)
+        return;
+    WireMessage m;
+    m.msg = WM_SHOWWINDOW;
+    m.to = it->second.remote;
+    m.from = g->relay;
+    m.lo = rawWord(WORD(cmd));
+    m.hi = rawWord(0);
+    sendMessage(c, m);
+}
+
 LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_SHOWWINDOW && g) {
+        showPeerWindow(hwnd, int(lParam));
+        return 0;
+    }
     if (msg < WM_DDE_FIRST || msg > WM_DDE_LAST || msg == WM_DDE_INITIATE || !g)
         return 0;  // broadcasts reach the peers through the relay
     auto it = g->proxies.find(hwnd);
@@ -917,7 +950,77 @@ bool validName(const std::string& n)
     });
 }
 
+// The socket's path for RemoveSocketFile, which must not allocate.
+char g_socketPath[sizeof(sockaddr_un::sun_path)] = {};
+
+void removeOnSignal(int sig)
+{
+    RemoveSocketFile();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void removeAtExit() { RemoveSocketFile(); }
+
+void installCleanup()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    std::atexit(removeAtExit);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction now{}, before{};
+        if (::sigaction(sig, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
+            continue;  // a signal the process was told to ignore stays ignored
+        if (before.sa_handler != SIG_DFL)
+            continue;  // someone else handles it
+        now.sa_handler = removeOnSignal;
+        sigemptyset(&now.sa_mask);
+        ::sigaction(sig, &now, nullptr);
+    }
+}
+
+// Sockets of processes that have gone: nothing accepts on them any more.
+void removeStaleSockets(const std::string& dir, const std::string& own)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() <= 5 || n.compare(n.size() - 5, 5, ".sock") != 0)
+            continue;
+        std::string p = dir + "/" + n;
+        struct stat st{};
+        if (p == own || ::lstat(p.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (p.size() >= sizeof addr.sun_path)
+            continue;
+        std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED)
+            stale.push_back(p);
+        ::close(fd);
+    }
+    ::closedir(d);
+    for (auto& p : stale)
+        ::unlink(p.c_str());
+}
+
 }  // namespace
+
+void RemoveSocketFile()
+{
+    if (g_socketPath[0])
+        ::unlink(g_socketPath);
+    g_socketPath[0] = 0;
+}
 
 std::string DefaultDirectory()
 {
@@ -984,6 +1087,9 @@ bool StartTransport(const std::string& nameGiven, const std::string& directory)
         ::unlink(path.c_str());
         return false;
     }
+    removeStaleSockets(dir, path);
+    installCleanup();
+    std::memcpy(g_socketPath, path.c_str(), path.size() + 1);
     g = new State;
     g->dir = dir;
     g->path = path;
@@ -1006,7 +1112,7 @@ void StopTransport()
     g->deliveries.clear();
     g->accept.reset();
     ::close(g->listenFd);
-    ::unlink(g->path.c_str());
+    RemoveSocketFile();
     HWND relay = g->relay;
     g->relay = 0;
     delete g;
