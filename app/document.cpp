@@ -6,6 +6,7 @@
 // axis assignment), then the chart (graph elements, title, orientation, axis and grid settings,
 // pie offsets, labels, category-axis display and time range, legend), last the chart type.
 #include "app/document.h"
+#include "app/errorsys.h"
 
 #include "app/menufiles.h"
 #include "app/tgrafik.h"
@@ -26,6 +27,8 @@
 #include "sheet/ttab.h"
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -197,7 +200,8 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
     o.Release();
     const rt::Value* v = d.v;
     // The kinds that the rest of the program relies on.
-    if (!(v[0].isText() || v[0].isNil()) || !isNum(v[3]) || !v[7].isArray() || !isNum(v[9]) ||
+    if (!(v[0].isText() || v[0].isNil()) || !isNum(v[3]) || !v[4].isText() || !rt::isNumberPicture(v[4].text()) ||
+        !v[7].isArray() || !isNum(v[9]) ||
         !v[18].isArray() || !isNum(v[52]))
         return ReadResult::BadFormat;
 
@@ -292,6 +296,7 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
 
 bool TGrafik::Save(bool lSaveAs)
 {
+    app::ErrLevel lvl("TGRAFIK:SAVE", {lSaveAs});
     if (!oTTab || !oTGraph)
         return false;
     std::string cName;
@@ -307,14 +312,15 @@ bool TGrafik::Save(bool lSaveAs)
             return false;
     }
     CursorHourScope hour(frameOf(*this));
-    cFileName = cName;
-    cTitle = titleOf(cName);
-    ShowTitle();
 
     // The document goes to a work file beside the target first; only a complete file replaces
-    // the old one, so a failed write (a full disk) keeps the previous document intact.
+    // the old one, so a failed write (a full disk) keeps the previous document intact. The
+    // replaced file's permissions pass to the new one.
     std::string cWork = cName + ".~zg";
     bool ok = WriteDocument(*this, cWork);
+    struct stat old{};
+    if (ok && ::stat(cName.c_str(), &old) == 0 && ::chmod(cWork.c_str(), old.st_mode & 07777) != 0)
+        ok = false;
     if (ok && rt::renameFile(cWork, cName) != 0)
         ok = false;
     if (!ok) {
@@ -322,6 +328,10 @@ bool TGrafik::Save(bool lSaveAs)
         MessageBox(frameOf(*this), "Datei kann nicht gespeichert werden.", "Attention", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // Only a document that is on disk takes the name.
+    cFileName = cName;
+    cTitle = titleOf(cName);
+    ShowTitle();
     if (oMenuFiles)
         oMenuFiles->Insert(cName);
     oTTab->lGEAENDERT = false;
@@ -332,6 +342,7 @@ bool TGrafik::Save(bool lSaveAs)
 
 rt::Value TGrafik::Load(const std::string& cGiven)
 {
+    app::ErrLevel lvl("TGRAFIK:LOAD", {cGiven});
     if (!CHECK_SAVE(*this))
         return false;
     std::string cName = cGiven.empty() ? chooseFile(kFilterLoad, "Datenblatt laden") : cGiven;
@@ -365,6 +376,7 @@ rt::Value TGrafik::Load(const std::string& cGiven)
 
 void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName)
 {
+    app::ErrLevel lvl("LOAD_ZGR", {cName, lSetName});
     if (!app.oTTab || !app.oTGraph)
         return;
     ReadResult r = ReadDocument(app, cName);
@@ -391,8 +403,14 @@ void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName)
 
 namespace {
 
-void afterImport(TGrafik& app, const std::string& cName)
+void afterImport(TGrafik& app, const std::string& cName, bool lImported)
 {
+    // A refused import leaves the sheet as it was and its file out of the recent files.
+    if (!lImported) {
+        if (app.oMenuFiles)
+            app.oMenuFiles->Del(cName);
+        return;
+    }
     if (app.oMenuFiles)
         app.oMenuFiles->Insert(cName);
     app.oTTab->AftInit();
@@ -406,22 +424,23 @@ void afterImport(TGrafik& app, const std::string& cName)
 
 void LOAD_TXT(TGrafik& app, const std::string& cName)
 {
+    app::ErrLevel lvl("LOAD_TXT", {cName});
     if (!app.oTTab || !app.oTGraph)
         return;
-    IMPORT_TXT(*app.oTTab, cName, 1, 1);
-    afterImport(app, cName);
+    afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1));
 }
 
 void LOAD_DBF(TGrafik& app, const std::string& cName)
 {
+    app::ErrLevel lvl("LOAD_DBF", {cName});
     if (!app.oTTab || !app.oTGraph)
         return;
-    IMPORT_DBF(*app.oTTab, cName, 1, 1);
-    afterImport(app, cName);
+    afterImport(app, cName, IMPORT_DBF(*app.oTTab, cName, 1, 1));
 }
 
 rt::Value TGrafik::Export()
 {
+    app::ErrLevel lvl("TGRAFIK:EXPORT");
     if (!oTGraph)
         return false;
     std::string cName = chooseFile(kFilterExport, "Diagramm exportieren");
@@ -451,6 +470,7 @@ rt::Value TGrafik::Export()
 
 rt::Value TGrafik::Neu(const rt::Value& x, bool lAsk)
 {
+    app::ErrLevel lvl("TGRAFIK:NEU", {x});
     if (lAsk && x.isNil() && !CHECK_SAVE(*this))
         return false;
     cTitle = "leer";
@@ -463,10 +483,9 @@ rt::Value TGrafik::Neu(const rt::Value& x, bool lAsk)
         oTTab->AftInit();
     }
     if (oTGraph) {
+        // The new data are drawn in the frame's chart type, not in the element defaults.
         oTGraph->PreInit();
-        oTGraph->SetGrObject(0, int(oTGraph->aGraph[0].nType), int(oTGraph->aGraph[0].nSubType));
-        oTGraph->SetAllMinMax();
-        oTGraph->lSummData = false;
+        ChartInFrameType();
     }
     repaintAll(*this);
     return rt::Value();

@@ -1,5 +1,5 @@
 // One run of vk_e7 on a full sample of 2200 values, as the charting program starts it: process
-// start, reading, evaluation, report and result files, exit. Goal: under 10 ms per run.
+// start, reading, evaluation, report and result files, exit. Goal: at most 2 ms per run (real time).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -73,6 +73,6 @@ void BM_EvaluationRun(benchmark::State& state)
 } // namespace
 
 // 1: normal model, 2: log-normal model.
-BENCHMARK(BM_EvaluationRun)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluationRun)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 #include "evaluation/vk_e7.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -51,8 +53,78 @@ void dos_schreiben(std::FILE* aus, const char* text, size_t laenge)
     std::fwrite(text + anfang, 1, laenge - anfang, aus);
 }
 
+namespace {
+
+constexpr double kZehnHoch[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// wert * 10^nachkomma rounded to the nearest integer, ties to even, exactly as printf rounds the
+// exact binary value; false where the fast way cannot be sure (the caller then formats exactly).
+// The product p is rounded, but fma gives its exact error e, so wert * 10^k = p + e exactly. For
+// |p| < 2^52 the fraction r = p - trunc(p) is exact, and only r = +-0.5 (p on a tie) lets e
+// decide: any other r lies at least one unit of p's last place from the tie, more than |e| can
+// move it.
+bool skaliert_runden(double wert, int nachkomma, uint64_t& betrag)
+{
+    const double faktor = kZehnHoch[nachkomma];
+    const double p = std::fabs(wert * faktor);
+    if (!(p < 4503599627370496.0)) // 2^52; also refuses NaN
+        return false;
+    // The error of |wert * faktor|, with the sign of the magnitude.
+    const double e = std::signbit(wert) ? -std::fma(wert, faktor, -(wert * faktor))
+                                        : std::fma(wert, faktor, -(wert * faktor));
+    uint64_t q = static_cast<uint64_t>(p);
+    const double r = p - static_cast<double>(q);
+    if (r > 0.5 || (r == 0.5 && (e > 0.0 || (e == 0.0 && (q & 1) != 0))))
+        ++q;
+    betrag = q;
+    return true;
+}
+
+// The decimal digits of v, least significant first, two at a time; returns their count (at
+// least one).
+int ziffern_von(uint64_t v, char* ziffern)
+{
+    static constexpr char kPaare[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    int n = 0;
+    while (v >= 100) {
+        const unsigned paar = static_cast<unsigned>(v % 100);
+        v /= 100;
+        ziffern[n++] = kPaare[2 * paar + 1];
+        ziffern[n++] = kPaare[2 * paar];
+    }
+    if (v >= 10) {
+        ziffern[n++] = kPaare[2 * v + 1];
+        ziffern[n++] = kPaare[2 * v];
+    } else {
+        ziffern[n++] = static_cast<char>('0' + v);
+    }
+    return n;
+}
+
+} // namespace
+
 char* fest(char* ziel, char* ende, double wert, int nachkomma)
 {
+    uint64_t betrag = 0;
+    char ziffern[24];
+    if (nachkomma >= 0 && nachkomma <= 9 && ende - ziel >= 32 && skaliert_runden(wert, nachkomma, betrag)) {
+        int n = ziffern_von(betrag, ziffern);
+        while (n <= nachkomma)
+            ziffern[n++] = '0';
+        char* p = ziel;
+        if (std::signbit(wert))
+            *p++ = '-';
+        while (n > nachkomma)
+            *p++ = ziffern[--n];
+        if (nachkomma > 0) {
+            *p++ = '.';
+            while (n > 0)
+                *p++ = ziffern[--n];
+        }
+        return p;
+    }
     const std::to_chars_result r = std::to_chars(ziel, ende, wert, std::chars_format::fixed, nachkomma);
     return r.ec == std::errc() ? r.ptr : ziel;
 }
@@ -63,8 +135,18 @@ void punkt_schreiben(std::FILE* aus, int i, const double werte[6])
         return;
     char zeile[512];
     char* const ende = zeile + sizeof zeile - 4;
-    int laenge = std::snprintf(zeile, sizeof zeile, "%5d", i);
-    char* p = zeile + (laenge > 0 ? laenge : 0);
+    // "%5d": right-aligned in five places, wider where it needs more.
+    char ziffern[24];
+    const bool negativ = i < 0;
+    const int64_t betrag = negativ ? -static_cast<int64_t>(i) : i;
+    int n = ziffern_von(static_cast<uint64_t>(betrag), ziffern);
+    char* p = zeile;
+    for (int frei = 5 - n - (negativ ? 1 : 0); frei > 0; --frei)
+        *p++ = ' ';
+    if (negativ)
+        *p++ = '-';
+    while (n > 0)
+        *p++ = ziffern[--n];
     for (int k = 0; k < 6; ++k) {
         *p++ = ' ';
         p = fest(p, ende, werte[k], 6);

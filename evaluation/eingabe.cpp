@@ -1,7 +1,7 @@
 // vk_e7: the driver main, the command-line checks and the usage box, and the reading of the sample.
 #include "evaluation/vk_e7.h"
 
-#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,37 +20,81 @@ constexpr int kEndeDerDaten = 0x1A;
 constexpr double kNprobeMax = 32767.0;
 constexpr double kKleinsterWert = 1e-6;
 
-// Reads the next white-space separated token; false at the end of the data (end of file or 0x1A).
-bool naechstes_wort(std::FILE* ein, std::string& wort)
+// White space as isspace gives it in the C locale.
+bool leer(unsigned char c)
 {
-    wort.clear();
-    int c = std::fgetc(ein);
-    while (c != EOF && c != kEndeDerDaten && std::isspace(static_cast<unsigned char>(c)))
-        c = std::fgetc(ein);
-    if (c == EOF || c == kEndeDerDaten)
-        return false;
-    while (c != EOF && c != kEndeDerDaten && !std::isspace(static_cast<unsigned char>(c))) {
-        wort.push_back(static_cast<char>(c));
-        c = std::fgetc(ein);
-    }
-    if (c == kEndeDerDaten)
-        std::ungetc(c, ein); // the end mark stays for the next call
-    return true;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+// The sample file read in blocks, its tokens taken from the buffer a run of bytes at a time
+// rather than through a call into the C library per byte.
+class Leser {
+public:
+    explicit Leser(std::FILE* ein) : ein_(ein) {}
+
+    // Reads the next white-space separated token; false at the end of the data (end of file,
+    // a read fault, which ferror tells, or the end mark 0x1A, which stays for the next call).
+    bool naechstes_wort(std::string& wort)
+    {
+        wort.clear();
+        for (;;) { // white space before the token
+            while (pos_ < ende_ && leer(byte(pos_)))
+                ++pos_;
+            if (pos_ < ende_)
+                break;
+            if (!nachfuellen())
+                return false;
+        }
+        if (byte(pos_) == kEndeDerDaten)
+            return false;
+        for (;;) { // the token, in runs up to the end of the buffer
+            const size_t anfang = pos_;
+            while (pos_ < ende_ && !leer(byte(pos_)) && byte(pos_) != kEndeDerDaten)
+                ++pos_;
+            wort.append(puffer_ + anfang, pos_ - anfang);
+            if (pos_ < ende_ || !nachfuellen())
+                return true;
+        }
+    }
+
+private:
+    unsigned char byte(size_t i) const { return static_cast<unsigned char>(puffer_[i]); }
+    bool nachfuellen()
+    {
+        pos_ = 0;
+        ende_ = std::fread(puffer_, 1, sizeof puffer_, ein_);
+        return ende_ != 0;
+    }
+
+    std::FILE* ein_;
+    char puffer_[1 << 16];
+    size_t pos_ = 0;
+    size_t ende_ = 0;
+};
 
 // The token as a finite single-precision number; ends the run with a message naming the value's
 // position and text otherwise.
 float als_zahl(const std::string& wort, int nummer)
 {
-    const std::string zitat = wort.size() > 40 ? wort.substr(0, 40) + "..." : wort;
+    // The plain decimal forms of the sample file take the fast correctly rounded reading, which
+    // gives strtof's result; every other form (a sign "+", hexadecimal, "inf", out of range)
+    // goes through strtof itself.
+    float wert = 0.0f;
+    const char* const anfang = wort.data();
+    const char* const ende_wort = anfang + wort.size();
+    const std::from_chars_result schnell = std::from_chars(anfang, ende_wort, wert);
+    if (schnell.ec == std::errc() && schnell.ptr == ende_wort && std::isfinite(wert))
+        return wert;
+
+    const auto zitat = [&] { return wort.size() > 40 ? wort.substr(0, 40) + "..." : wort; };
     char* ende = nullptr;
-    const float wert = std::strtof(wort.c_str(), &ende);
+    wert = std::strtof(wort.c_str(), &ende);
     if (ende == wort.c_str() || *ende != '\0')
-        abbruch("main: Eingabewert Nr. " + std::to_string(nummer) + " ist keine Zahl: \"" + zitat
+        abbruch("main: Eingabewert Nr. " + std::to_string(nummer) + " ist keine Zahl: \"" + zitat()
                 + "\"");
     if (!std::isfinite(wert))
         abbruch("main: Eingabewert Nr. " + std::to_string(nummer)
-                + " ist keine endliche Zahl: \"" + zitat + "\"");
+                + " ist keine endliche Zahl: \"" + zitat() + "\"");
     return wert;
 }
 
@@ -86,12 +130,13 @@ void eingabe_hilfe()
     std::fflush(stdout);
 }
 
-bool probe_lesen(std::FILE* ein)
+bool probe_lesen(std::FILE* datei)
 {
     bool negativ = false;
     anzahl = 0;
+    Leser ein(datei);
     std::string wort;
-    while (anzahl < MAX_ELEMENTE && naechstes_wort(ein, wort)) {
+    while (anzahl < MAX_ELEMENTE && ein.naechstes_wort(wort)) {
         float wert = als_zahl(wort, anzahl + 1);
         // Zero and tiny values of either sign become 1e-6, so that ln stays defined.
         if (std::fabs(wert) < kKleinsterWert)
@@ -101,7 +146,7 @@ bool probe_lesen(std::FILE* ein)
         stichprobe[anzahl] = wert;
         ++anzahl;
     }
-    if (anzahl == MAX_ELEMENTE && naechstes_wort(ein, wort)) {
+    if (anzahl == MAX_ELEMENTE && ein.naechstes_wort(wort)) {
         als_zahl(wort, MAX_ELEMENTE + 1);
         abbruch("main: bitte MAX_ELEMENTE in header file erhoehen!");
     }
@@ -124,11 +169,16 @@ int vk_e7_main(int argc, char** argv)
         abbruch("main: Test-Eingabeparameter 1, 2!");
     }
 
-    // A limit that is no number, zero or negative becomes 1e-6 without a message.
+    // A limit that is no number, zero or negative becomes 1e-6 without a message. One beyond the
+    // single-precision range (1e39, inf) would put "inf" into every result: refused.
     const double grenze = std::atof(argv[4]);
     float TGRENZ = static_cast<float>(grenze);
     if (!(grenze > kKleinsterWert))
         TGRENZ = static_cast<float>(kKleinsterWert);
+    if (!std::isfinite(TGRENZ)) {
+        eingabe_hilfe();
+        abbruch("main: Grenzwert TGRENZ zu gross: \"" + std::string(argv[4]).substr(0, 40) + "\"");
+    }
 
     // A count that is no number reads as 0 and is refused as too small.
     const double proben = std::atof(argv[5]);

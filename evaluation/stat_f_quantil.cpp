@@ -23,7 +23,7 @@
 //       within 2e-3 relative for nu1, nu2 >= 30; elsewhere
 //       (nu1 = 3 and nu2 > 30, or one of them below 30) |I(x) - p| <= 2e-2.
 //
-// nu1 or nu2 of 0 or less yields 0. Intermediate values are floats as noted; the result is a float.
+// nu1 or nu2 of 0 or less yields 0; p outside (0, 1) ends the run. Intermediate values are floats as noted; the result is a float.
 #include "evaluation/stat_intern.h"
 #include "evaluation/stat_verteilungen.h"
 
@@ -121,6 +121,9 @@ double f_quantil(int16_t nu1, int16_t nu2, double p)
     // No distribution without degrees of freedom.
     if (nu1 <= 0 || nu2 <= 0)
         return 0.0;
+    // At p = 1 the quantile is infinite; the bisection would return its last step instead.
+    if (!(p > 0.0 && p < 1.0))
+        abbruch("f_quantil: falscher Wahrscheinlichkeitswert");
     const float a = eng(nu1 * 0.5);
     const float b = eng(nu2 * 0.5);
     const float pi = eng(4.0 * std::atan(1.0));

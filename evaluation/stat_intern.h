@@ -57,4 +57,9 @@ inline std::size_t anzahl(long n)
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+// The sweep of matrix_invers on the p rows and p + 1 columns of a. Stops before the step whose
+// pivot is 0, not finite, or not above schranke[i] (schranke may be null) and returns false then;
+// a pivot whose reciprocal overflows counts as 0.
+bool sweep(float* a, long abstand, long p, const float* schranke);
+
 } // namespace stat_intern

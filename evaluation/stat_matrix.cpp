@@ -99,11 +99,15 @@ void transponier(int16_t r, int16_t c, float* a)
     stat_intern::kopie(a, kopie.get(), n * sizeof(float));
 }
 
-void matrix_invers(float* a, int16_t abstand, int16_t p)
+bool stat_intern::sweep(float* a, long abstand, long p, const float* schranke)
 {
     const long st = abstand;
     for (long i = 0; i < p; ++i) {
-        const float d = eng(1.0 / a[i * st + i]);
+        const float pivot = a[i * st + i];
+        const float d = eng(1.0 / pivot);
+        if (!std::isfinite(d) || !std::isfinite(pivot)
+            || (schranke != nullptr && !(std::fabs(pivot) > schranke[i])))
+            return false;
         a[i * st + i] = d;
         for (long c = 0; c <= p; ++c)
             if (c != i)
@@ -120,6 +124,14 @@ void matrix_invers(float* a, int16_t abstand, int16_t p)
             if (r != i)
                 a[r * st + i] = eng(-static_cast<double>(d) * a[r * st + i]);
     }
+    return true;
+}
+
+void matrix_invers(float* a, int16_t abstand, int16_t p)
+{
+    // A zero on the diagonal would spread NaN and infinity over the whole matrix.
+    if (!stat_intern::sweep(a, abstand, p, nullptr))
+        abbruch("matrix_invers: Diagonalelement 0, Matrix nicht invertierbar");
 }
 
 void pivot_elim(int16_t* status, int16_t* status2, int16_t n, int16_t m, float* a, int16_t abstand,
@@ -172,6 +184,12 @@ void pivot_elim(int16_t* status, int16_t* status2, int16_t n, int16_t m, float* 
         exponent += e;
 
         const float kehrwert = eng(1.0 / pivot);
+        // A pivot so small that its reciprocal is no float would fill A with infinity and NaN.
+        if (!std::isfinite(kehrwert)) {
+            *det = eng(std::ldexp(mantisse, static_cast<int>(exponent)));
+            *status = 4;
+            return;
+        }
         a[s * st + s] = 1.0f;
         for (long j = invers ? 0 : s + 1; j < spalten; ++j)
             a[s * st + j] = eng(static_cast<double>(a[s * st + j]) * kehrwert);
@@ -188,8 +206,13 @@ void pivot_elim(int16_t* status, int16_t* status2, int16_t n, int16_t m, float* 
         }
     }
     *det = eng(std::ldexp(mantisse, static_cast<int>(exponent)));
-    if (!invers)
+    // The results in A are good, but the determinant overflowed to infinity or underflowed to 0.
+    const bool det_ausserhalb = !std::isfinite(*det) || *det == 0.0f;
+    if (!invers) {
+        if (det_ausserhalb)
+            *status = 4;
         return;
+    }
 
     // Undo the row exchanges on the columns of the inverse.
     for (long k = n - 1; k >= 0; --k) {
@@ -202,4 +225,6 @@ void pivot_elim(int16_t* status, int16_t* status2, int16_t n, int16_t m, float* 
             for (long r = 0; r < n; ++r)
                 std::swap(a[r * st + k], a[r * st + c]);
     }
+    if (det_ausserhalb)
+        *status = 4;
 }

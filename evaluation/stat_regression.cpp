@@ -14,6 +14,7 @@
 #include "evaluation/stat_intern.h"
 #include "evaluation/stat_regression.h"
 
+#include <cfloat>
 #include <cmath>
 
 using stat_intern::anzahl;
@@ -43,6 +44,8 @@ void m_koeff(float* koeff, int16_t p, int16_t n, int16_t abstand_s, const float*
     // Both work matrices are dense with p + 1 columns; another stride would index past them.
     if (p < 0 || abstand_s != p + 1 || abstand_o != p + 1)
         abbruch("m_koeff: Zeilenabstand muss p + 1 sein");
+    if (n < 1)
+        abbruch("m_koeff: keine Beobachtungen");
     const long q = p + 1;
     const long nn = static_cast<long>(anzahl(n));
     const long so = abstand_o;
@@ -68,6 +71,13 @@ void m_koeff(float* koeff, int16_t p, int16_t n, int16_t abstand_s, const float*
             S[j * ss + p] = eng(S[j * ss + p] + static_cast<double>(zeile[j]) * y);
     }
 
+    // A float sum of n squares is exact to n FLT_EPSILON of its size, so a pivot of the sweep at or
+    // below that bound on the raw sum of squares is rounding residue: the regressor is a linear
+    // combination of those before it, and its slope would be noise, infinity or NaN.
+    auto schranke = stat_intern::arbeitsfeld<float>(q, "m_koeff2: kein Speicherplatz in Malloc frei");
+    for (long j = 0; j < p; ++j)
+        schranke[j] = eng(static_cast<double>(nn) * FLT_EPSILON * S[j * ss + j]);
+
     // Centred cross products; row p keeps the sums.
     const float w = eng(1.0 / n);
     for (long i = 0; i <= p; ++i) {
@@ -80,7 +90,8 @@ void m_koeff(float* koeff, int16_t p, int16_t n, int16_t abstand_s, const float*
         for (long c = 0; c < r; ++c)
             S[r * ss + c] = S[c * ss + r];
 
-    matrix_invers(S, abstand_s, p);
+    if (!stat_intern::sweep(S, ss, p, schranke.get()))
+        abbruch("m_koeff: Regressoren linear abhaengig (oder ohne Streuung)");
 
     // a = mean of y less the slopes times the means of the regressors.
     float summe = 0.0f;
@@ -91,6 +102,9 @@ void m_koeff(float* koeff, int16_t p, int16_t n, int16_t abstand_s, const float*
     for (long t = 0; t <= p; ++t)
         koeff[t + 1] = S[t * ss + p];
     koeff[0] = a;
+    for (long t = 0; t <= p + 1; ++t)
+        if (!std::isfinite(koeff[t]))
+            abbruch("m_koeff: Koeffizienten ausserhalb des Zahlenbereichs");
 }
 
 double bestimmtheit(const float* daten, int16_t p, int16_t n, const float* koeff)

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 // Least-squares coefficients of y = a + sum b_j x_j. The work matrices are dense, so both strides
-// must be p + 1; any other stride (or p < 0) ends the run.
+// must be p + 1; any other stride (or p < 0) ends the run, as do n < 1, a regressor without spread
+// or one that is a linear combination of the others (to float precision), and coefficients that
+// overflow.
 void m_koeff(float* koeff, int16_t p, int16_t n, int16_t abstand_s, const float* daten,
              int16_t abstand_o);
 
@@ -53,14 +55,16 @@ void quad_transp(int16_t n, int16_t abstand, float* a);
 void transponier(int16_t r, int16_t c, float* a);
 
 // Sweep on the diagonal of the p rows and p + 1 columns of A: the p x p block becomes its inverse
-// and column p the inverse times column p. No pivot is chosen; the diagonal must stay nonzero.
+// and column p the inverse times column p. No pivot is chosen; a diagonal element that is 0 when
+// its step comes (or whose reciprocal is no float) ends the run.
 void matrix_invers(float* a, int16_t abstand, int16_t p);
 
 // Elimination with pivot search on the n rows and M = max(|m|, n) columns of A.
 //   m < 0, |m| <= n: det is the determinant, A holds a unit upper triangle;
 //   m < 0, |m| > n:  columns n to M - 1 receive the solutions of their right-hand sides;
 //   m > 0:           A receives the inverse (perm: n pivot rows), det the determinant.
-// status: 1 done, 2 singular (det 0), 3 bad arguments (n <= 0, n or M above the stride, m = 0).
-// status2 is always 1.
+// status: 1 done, 2 singular (det 0), 3 bad arguments (n <= 0, n or M above the stride, m = 0),
+// 4 beyond the float range: either the determinant (A holds the results, det is infinite or 0)
+// or the reciprocal of a pivot (stopped at that step, A unusable). status2 is always 1.
 void pivot_elim(int16_t* status, int16_t* status2, int16_t n, int16_t m, float* a, int16_t abstand,
                 int16_t* perm, float* det);

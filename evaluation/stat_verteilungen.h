@@ -24,7 +24,8 @@ double sb_dichte(double x, double m, double s, double theta);
 // p-quantile of the F distribution with nu1 and nu2 degrees of freedom (a float value): closed
 // forms of the incomplete Beta function for small degrees of freedom, trapezoidal integrals for
 // the middle ones, each inverted by bisection; t^2 for nu1 = 1, nu2 >= 6; a normal
-// approximation for large degrees of freedom. 0 when nu1 or nu2 is 0 or less.
+// approximation for large degrees of freedom. 0 when nu1 or nu2 is 0 or less; p outside (0, 1)
+// ends the run.
 double f_quantil(int16_t nu1, int16_t nu2, double p);
 
 // The integrands of f_quantil: t^(a-1) (1-t)^(b-1); sqrt(1-t) t^(a-2); sqrt(t) (1-t)^(b-1).

@@ -14,7 +14,9 @@
 #include "evaluation/auswertung.h"
 #include "evaluation/vk_e7.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -158,10 +160,16 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
 
     // 2. The result files.
     std::FILE* pkt = std::fopen("vornek.pkt", "wb");
+    // A full point file is about 140 kB: one buffer for it writes it in a few calls, not 35.
+    // (glibc takes a size only with a buffer of the caller's.)
+    static char pkt_puffer[1 << 18];
+    if (pkt != nullptr)
+        std::setvbuf(pkt, pkt_puffer, _IOFBF, sizeof pkt_puffer);
     std::FILE* erg = std::fopen("vornek.erg", "wb");
 
     // 3. Sort ascending.
-    std::qsort(x, static_cast<size_t>(n), sizeof(float), float_vergleich);
+    // The values are finite, so the plain order sorts them as float_vergleich does.
+    std::sort(x, x + n);
 
     // 4. Work arrays.
     const Feld tukey = arbeitsfeld(n, "vornek1: kein Speicherplatz in Malloc frei");

@@ -1131,8 +1131,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 BOOL ShowWindow(HWND hwnd, int cmd)
 {
     QWidget* f = win::FrameWidget(hwnd);
-    if (!f)
+    if (!f) {
+        // A window without a widget (another process's window seen through the DDE transport)
+        // is told with the show command in lParam; it shows itself, or has it shown.
+        if (IsWindow(hwnd))
+            SendMessage(hwnd, WM_SHOWWINDOW, cmd != SW_HIDE, LPARAM(cmd));
         return FALSE;
+    }
     BOOL was = f->isVisible();
     switch (cmd) {
     case SW_HIDE:

@@ -132,6 +132,32 @@ TEST_F(DocumentTest, RefusedFilesLeaveTheDocumentAndDropFromRecentFiles)
     EXPECT_EQ(script.shown(0).text, missing + " ist nicht vorhanden!");
 }
 
+TEST_F(DocumentTest, AStoredNumberPictureThatWouldNotReadBackIsRefused)
+{
+    fs::path file = dir / "bild.zgr";
+    {
+        fw::ModalScript script;
+        script.answer().file(file.string());
+        ASSERT_TRUE(app->Save(true));
+    }
+    std::string bytes = readFile(file);
+    auto at = bytes.find(tab().cZahlFormat);
+    ASSERT_NE(at, std::string::npos);
+    std::string picture = tab().cZahlFormat;
+    picture[picture.size() - 6] = ',';  // "9999999999,99.99": the same length, a literal in it
+    writeFile(file, bytes.replace(at, picture.size(), picture));
+
+    tab().SetText(2, 2, rt::Value("bleibt"));
+    std::string before = tab().cZahlFormat;
+    fw::ModalScript script;
+    script.answer().press(IDOK);
+    app->Load(file.string());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown(0).text, "Dateiformat ist ungültig.");
+    EXPECT_EQ(tab().GetText(2, 2), "bleibt");
+    EXPECT_EQ(tab().cZahlFormat, before);
+}
+
 TEST_F(DocumentTest, AsciiInAnyCaseImportsTextAndKeepsTheDocumentName)
 {
     fs::path p = dir / "werte.AsC";
@@ -148,6 +174,7 @@ TEST_F(DocumentTest, AsciiInAnyCaseImportsTextAndKeepsTheDocumentName)
 
 TEST_F(DocumentTest, SaveThatCannotCreateTheFileSaysSoAndWritesNothing)
 {
+    std::string caption = app->oWnd->GetText();
     fw::ModalScript script;
     // A name longer than the file system takes: the directory exists, the file cannot be made.
     std::string bad = (dir / (std::string(300, 'n') + ".zgr")).string();
@@ -159,6 +186,40 @@ TEST_F(DocumentTest, SaveThatCannotCreateTheFileSaysSoAndWritesNothing)
     EXPECT_EQ(script.shown(1).title, "Attention");
     std::error_code ec;
     EXPECT_FALSE(fs::exists(bad, ec));
+    // The document keeps the name it had: caption, recent files and later saves with it.
+    EXPECT_EQ(app->cFileName, "");
+    EXPECT_EQ(app->cTitle, "leer");
+    EXPECT_EQ(app->oWnd->GetText(), caption);
+    EXPECT_TRUE(app->oMenuFiles->aFiles.empty() || app->oMenuFiles->aFiles.front() != bad);
+}
+
+TEST_F(DocumentTest, SavingOverAFileKeepsItsPermissions)
+{
+    fs::path p = dir / "geteilt.zgr";
+    writeFile(p, "alt");
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    app->cFileName = p.string();
+    ASSERT_TRUE(app->Save(false));
+    EXPECT_NE(readFile(p), "alt");
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(DocumentTest, ARefusedImportDoesNotEnterTheRecentFiles)
+{
+    // More rows than the sheet holds: the import refuses the file.
+    fs::path p = dir / "lang.txt";
+    std::string rows;
+    for (int r = 0; r < 600; ++r)
+        rows += "x\t1\r\n";
+    writeFile(p, rows);
+    tab().SetText(2, 2, rt::Value("bleibt"));
+    fw::ModalScript script;
+    script.answer().press(IDOK);
+    app->Load(p.string());
+    EXPECT_EQ(tab().GetText(2, 2), "bleibt");
+    EXPECT_TRUE(app->oMenuFiles->aFiles.empty() || app->oMenuFiles->aFiles.front() != p.string());
 }
 
 TEST_F(DocumentTest, SaveAsOverAnExistingFileAsksFirst)

@@ -85,6 +85,10 @@ TEST_F(Programm, FaultsOfTheCommandLineLeaveOnlyTheExitFile)
         {{"0", "fehlt.txt", "1", "30", "32767.5"}, "main: Anzahl der Proben zu gross (hoechstens 32767)!"},
         {{"0", "fehlt.txt", "1", "30", "1e9"}, "main: Anzahl der Proben zu gross (hoechstens 32767)!"},
         {{"0", "fehlt.txt", "1", "30", "inf"}, "main: Anzahl der Proben zu gross (hoechstens 32767)!"},
+        // A limit beyond the single-precision range, checked before the count.
+        {{"0", "fehlt.txt", "1", "1e39", "5"}, "main: Grenzwert TGRENZ zu gross: \"1e39\""},
+        {{"0", "fehlt.txt", "2", "inf", "5"}, "main: Grenzwert TGRENZ zu gross: \"inf\""},
+        {{"0", "fehlt.txt", "1", "1e308", "4"}, "main: Grenzwert TGRENZ zu gross: \"1e308\""},
     };
     for (const Fall& f : faelle) {
         const Lauf lauf = test_umgebung::vk_e7(f.argumente);
@@ -612,3 +616,49 @@ TEST_F(Programm, ResultLinesFollowFromTheParameters)
 }
 
 } // namespace
+
+// The files of whole runs, kept from a build known to be right: any change of the formatting or
+// the reading shows here byte by byte. Each case is <input>_<model> in tests/evaluation/golden.
+TEST_F(Programm, FilesOfWholeRunsAreByteIdenticalToTheKeptOnes)
+{
+    const std::string golden = ZUP_SOURCE_DIR "/tests/evaluation/golden/";
+    const struct {
+        const char* eingabe;
+        const char* modell;
+    } faelle[] = {{"eins_bis_elf", "normal"},   {"eins_bis_elf", "lognormal"}, {"gross_2200", "normal"},
+                  {"gross_2200", "lognormal"},  {"gemischt_500", "normal"}};
+    for (const auto& fall : faelle) {
+        const std::string name = std::string(fall.eingabe) + "_" + fall.modell;
+        SCOPED_TRACE(name);
+        schreiben("temp.txt", lesen(golden + fall.eingabe + ".txt"));
+        ASSERT_EQ(auswerten(std::string(fall.modell) == "normal" ? "1" : "2").status, 0);
+        for (const char* datei : {"Protokol", "vornek.pkt", "vornek.erg", "abbruch.err"}) {
+            const std::string erwartet = lesen(golden + name + "/" + datei);
+            ASSERT_FALSE(erwartet.empty()) << datei;
+            const std::string ist = lesen(datei);
+            if (ist != erwartet) {
+                const auto [a, b] = std::mismatch(ist.begin(), ist.end(), erwartet.begin(), erwartet.end());
+                const size_t stelle = static_cast<size_t>(a - ist.begin());
+                const size_t zeile = static_cast<size_t>(std::count(ist.begin(), a, '\n')) + 1;
+                ADD_FAILURE() << datei << " differs at byte " << stelle << " (line " << zeile << ")";
+            }
+        }
+    }
+}
+
+// The sample is read in blocks of 64 KiB: values that cross a block's end, and white space that
+// fills whole blocks, read as in a plain file.
+TEST_F(Programm, ValuesAcrossTheReadersBlocksReadWhole)
+{
+    const std::string golden = ZUP_SOURCE_DIR "/tests/evaluation/golden/eins_bis_elf_normal/";
+    for (const size_t vorlauf : {size_t{65534}, size_t{65536}, size_t{3 * 65536 - 1}}) {
+        SCOPED_TRACE(vorlauf);
+        std::string text(vorlauf, ' ');
+        text += "11.000 10 9\t8\r\n7 6 5 4 3 2 1.0";
+        text += std::string(70000, '\n') + "\x1a" + "99";
+        schreiben("temp.txt", text);
+        ASSERT_EQ(auswerten("1").status, 0);
+        EXPECT_EQ(lesen("vornek.pkt"), lesen(golden + "vornek.pkt"));
+        EXPECT_EQ(lesen("vornek.erg"), lesen(golden + "vornek.erg"));
+    }
+}

@@ -124,6 +124,39 @@ TEST_F(Regression, FehlerUndGrenzen)
     EXPECT_ABBRUCH(bestimmtheit(flach, 1, 3, k), "bestimmtheit: Zielgroesse ohne Streuung");
 }
 
+// Regressors without spread or linearly dependent on the others: a message instead of NaN,
+// infinity or the noise of the rounding residue.
+TEST_F(Regression, AbhaengigeRegressorenBeendenDenLauf)
+{
+    const char* const abhaengig = "m_koeff: Regressoren linear abhaengig (oder ohne Streuung)";
+    float koeff[4];
+    const float konstant[] = {1, 1, 1, 4, 5, 6};
+    EXPECT_ABBRUCH(m_koeff(koeff, 1, 3, 2, konstant, 2), abhaengig);
+    // x1 = 2 x0 exactly: the sweep meets a pivot of exactly 0.
+    const float doppelt[] = {1, 2, 3, 4, 2, 4, 6, 8, 1, 5, 2, 7};
+    EXPECT_ABBRUCH(m_koeff(koeff, 2, 4, 3, doppelt, 3), abhaengig);
+    // x1 = 3.3 x0 - 7 rounded to float, far from the origin: the pivot is rounding residue.
+    std::mt19937 zufall(5);
+    std::uniform_real_distribution<float> gleich(1000.0f, 1100.0f);
+    for (int n : {5, 40, 1000}) {
+        std::vector<float> d(3 * n);
+        for (int i = 0; i < n; ++i) {
+            d[i] = gleich(zufall);
+            d[n + i] = 3.3f * d[i] - 7.0f;
+            d[2 * n + i] = gleich(zufall);
+        }
+        EXPECT_ABBRUCH(m_koeff(koeff, 2, static_cast<int16_t>(n), 3, d.data(), 3), abhaengig);
+        // The same offset with an independent second regressor is solved.
+        for (int i = 0; i < n; ++i)
+            d[n + i] = gleich(zufall);
+        m_koeff(koeff, 2, static_cast<int16_t>(n), 3, d.data(), 3);
+        EXPECT_TRUE(std::isfinite(koeff[1]) && std::isfinite(koeff[2])) << n;
+    }
+    EXPECT_ABBRUCH(m_koeff(koeff, 1, 0, 2, konstant, 2), "m_koeff: keine Beobachtungen");
+    const float riesig[] = {0, 1, -3e38f, 3e38f}; // slope 6e38
+    EXPECT_ABBRUCH(m_koeff(koeff, 1, 2, 2, riesig, 2), "m_koeff: Koeffizienten ausserhalb des Zahlenbereichs");
+}
+
 TEST_F(Regression, Korrelation)
 {
     const float x[] = {1, 2, 3};
@@ -235,6 +268,19 @@ TEST(Matrizen, SweepInvertiertUndLoest)
     EXPECT_EQ(a[3], 0.0f);
 }
 
+class SweepEnde : public stat_test::ImVerzeichnis {};
+
+TEST_F(SweepEnde, NullAufDerDiagonaleBeendetDenLauf)
+{
+    const char* const meldung = "matrix_invers: Diagonalelement 0, Matrix nicht invertierbar";
+    float vorn[] = {0, 1, 1, 1, 0, 2}; // 0 at the start
+    EXPECT_ABBRUCH(matrix_invers(vorn, 3, 2), meldung);
+    float spaeter[] = {1, 1, 1, 1, 1, 2}; // 0 after the first step
+    EXPECT_ABBRUCH(matrix_invers(spaeter, 3, 2), meldung);
+    float winzig[] = {1e-40f, 0, 1, 0, 1, 1}; // its reciprocal is no float
+    EXPECT_ABBRUCH(matrix_invers(winzig, 3, 2), meldung);
+}
+
 struct Elimination {
     int16_t status = 0, status2 = 0;
     float det = 0;
@@ -324,6 +370,26 @@ TEST(PivotElim, KleinePivotsSindNichtSingulaer)
     EXPECT_NEAR(e.det, 1.0, 1e-5);
     EXPECT_NEAR(a[0], 1e-30, 1e-36);
     EXPECT_NEAR(a[15], 1e30, 1e24);
+}
+
+TEST(PivotElim, ErgebnisseAusserhalbDesFloatBereichs)
+{
+    // det 1e60 overflows a float: status 4, while the inverse is still right.
+    std::vector<float> a = {1e20f, 0, 0, 0, 1e20f, 0, 0, 0, 1e20f};
+    Elimination e = eliminieren(a, 3, 3, 3);
+    EXPECT_EQ(e.status, 4);
+    EXPECT_TRUE(std::isinf(e.det));
+    EXPECT_NEAR(a[0], 1e-20, 1e-26);
+    EXPECT_NEAR(a[8], 1e-20, 1e-26);
+    // det 1e-60 underflows to 0, which would read as singular.
+    a = {1e-20f, 0, 0, 0, 1e-20f, 0, 0, 0, 1e-20f};
+    e = eliminieren(a, 3, -3, 3);
+    EXPECT_EQ(e.status, 4);
+    EXPECT_EQ(e.det, 0.0f);
+    // A pivot whose reciprocal is no float.
+    a = {1e-40f, 0, 0, 1};
+    e = eliminieren(a, 2, 2, 2);
+    EXPECT_EQ(e.status, 4);
 }
 
 TEST(PivotElim, UngueltigeArgumente)

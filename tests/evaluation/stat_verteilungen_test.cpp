@@ -4,6 +4,7 @@
 // within the error its method allows.
 #include "evaluation/stat_verteilungen.h"
 #include "evaluation/vk_basis.h"
+#include "tests/evaluation/stat_test_hilfe.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,18 @@ TEST(FQuantil, BeispieleUndNullFreiheitsgrade)
     EXPECT_EQ(f_quantil(-2, 1, 0.95), 0.0);
     EXPECT_EQ(f_quantil(5, 0, 0.95), 0.0);
     EXPECT_EQ(f_quantil(2, -3, 0.95), 0.0);
+}
+
+class FQuantilEnde : public stat_test::ImVerzeichnis {};
+
+// At p = 1 the quantile is infinite: every branch ends the run instead of returning its last
+// bisection step or 0.
+TEST_F(FQuantilEnde, WahrscheinlichkeitAusserhalbDesIntervalls)
+{
+    const int16_t freiheitsgrade[][2] = {{1, 1}, {1, 10}, {2, 5}, {3, 3}, {3, 40}, {4, 10}, {40, 40}};
+    for (const auto& f : freiheitsgrade)
+        for (double p : {1.0, 0.0, 1.5, -0.1, std::nan("")})
+            EXPECT_ABBRUCH(f_quantil(f[0], f[1], p), "f_quantil: falscher Wahrscheinlichkeitswert");
 }
 
 // Closed forms of I_x with 20 bisection steps: the Beta quantile within 2^-20 and the float

@@ -1,0 +1,254 @@
+// The fast pixel paths: the chart's common drawing (lines, solid fills, with the copy mode and
+// no clipping) writes straight into a 32-bit image. The painter draws into the same bytes, so
+// what both draw keeps the order of the calls.
+#include "platform/win/gdi/gdi_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace gdi {
+namespace {
+
+const Raster* directBits(DCData& dc)
+{
+    if ((dc.type != DCType::Image && dc.type != DCType::Memory) || !dc.image || dc.st.hasClip ||
+        !dc.deviceClip.isEmpty() || dc.st.rop2 != R2_COPYPEN)
+        return nullptr;
+    if (!painterOf(dc) || !dc.surface->raster.bits)
+        return nullptr;
+    return &dc.surface->raster;
+}
+
+uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
+
+// The on and off runs of the styled pens, in pixels.
+const std::vector<int>* dashesOf(UINT style)
+{
+    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case PS_DASH: return &dash;
+    case PS_DOT: return &dot;
+    case PS_DASHDOT: return &dashDot;
+    case PS_DASHDOTDOT: return &dashDotDot;
+    default: return nullptr;
+    }
+}
+
+// Cuts the segment a-b to the box [lo, hiX] x [lo, hiY] (Liang-Barsky); false when it misses it.
+bool clipSegment(QPoint& a, QPoint& b, double lo, double hiX, double hiY)
+{
+    const double x0 = a.x(), y0 = a.y(), ddx = double(b.x()) - x0, ddy = double(b.y()) - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-ddx, ddx, -ddy, ddy};
+    const double q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPoint na(int(std::lround(x0 + t0 * ddx)), int(std::lround(y0 + t0 * ddy)));
+    const QPoint nb(int(std::lround(x0 + t1 * ddx)), int(std::lround(y0 + t1 * ddy)));
+    a = na;
+    b = nb;
+    return true;
+}
+
+// Bresenham from a towards b; the pixel at b only with includeEnd. Gaps of a styled line take
+// the gap colour when opaqueGaps.
+void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint32_t on, const std::vector<int>* dashes,
+              bool opaqueGaps, uint32_t gap, bool includeEnd)
+{
+    // A segment reaching far beyond the image (a point of a degenerate scale) is first cut to
+    // the image's neighbourhood, so that it costs no more than a line across the image. The
+    // steps inside the image are those of the uncut line up to a rounding of the cut points.
+    constexpr int kNear = 4096;
+    auto far = [&](QPoint p) { return p.x() < -kNear || p.y() < -kNear || p.x() > w + kNear || p.y() > h + kNear; };
+    if (far(a) || far(b)) {
+        if (!clipSegment(a, b, -kNear / 2, w + kNear / 2, h + kNear / 2))
+            return;
+    }
+    int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+    int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x(), y = a.y();
+    int n = std::max(dx, -dy) + (includeEnd ? 1 : 0);
+    if (!dashes && unsigned(a.x()) < unsigned(w) && unsigned(a.y()) < unsigned(h) && unsigned(b.x()) < unsigned(w) &&
+        unsigned(b.y()) < unsigned(h)) {
+        // a solid line inside the image: the same steps without the checks
+        std::ptrdiff_t at = std::ptrdiff_t(y) * stride + x;
+        const std::ptrdiff_t stepY = std::ptrdiff_t(sy) * stride;
+        for (int i = 0; i < n; ++i) {
+            bits[at] = on;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                at += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                at += stepY;
+            }
+        }
+        return;
+    }
+    std::size_t run = 0;
+    int left = dashes ? (*dashes)[0] : 0;
+    for (int i = 0; i < n; ++i) {
+        bool draw = !dashes || run % 2 == 0;
+        if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) {
+            if (draw)
+                bits[std::size_t(y) * std::size_t(stride) + std::size_t(x)] = on;
+            else if (opaqueGaps)
+                bits[std::size_t(y) * std::size_t(stride) + std::size_t(x)] = gap;
+        }
+        if (dashes && --left == 0) {
+            run = (run + 1) % dashes->size();
+            left = (*dashes)[run];
+        }
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+}  // namespace
+
+bool directLine(DCData& dc, QPoint a, QPoint b)
+{
+    const Raster* raster = directBits(dc);
+    if (!raster)
+        return false;
+    Object* o = object(dc.st.pen, Kind::Pen);
+    if (!o || o->pen.lopnStyle == PS_NULL)
+        return true;
+    int width = std::max(1, lenX(dc.st, o->pen.lopnWidth.x));
+    uint32_t* bits = raster->bits;
+    const int stride = raster->stride, w = raster->width, h = raster->height;
+    uint32_t on = pixelOf(o->pen.lopnColor);
+    if (width <= 1) {
+        if (a == b)
+            return true;
+        plotLine(bits, stride, w, h, a, b, on, dashesOf(o->pen.lopnStyle), dc.st.bkMode == OPAQUE, pixelOf(dc.st.bk),
+                 false);
+    } else {
+        // wide lines are solid, laid side by side across their direction, ends included
+        bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+        for (int k = 0; k < width; ++k) {
+            int off = k - width / 2;
+            QPoint d = flat ? QPoint(0, off) : QPoint(off, 0);
+            plotLine(bits, stride, w, h, a + d, b + d, on, nullptr, false, 0, true);
+        }
+    }
+    drawn(dc);
+    return true;
+}
+
+// Fills columns x0 .. x1 of rows y0 .. y1 (inclusive; nothing where x1 < x0 or y1 < y0) with v,
+// clipped to the image.
+void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, int y1, uint32_t v)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w - 1);
+    y1 = std::min(y1, h - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+    const int n = x1 - x0 + 1;
+    uint32_t* const first = bits + std::size_t(x0);
+    auto row = [&](int y) { return first + std::size_t(y) * std::size_t(stride); };
+    // columns one and two pixels wide (thin bars, the sides of boxes) without a loop per row
+    if (n == 1) {
+        for (int y = y0; y <= y1; ++y)
+            row(y)[0] = v;
+    } else if (n == 2) {
+        for (int y = y0; y <= y1; ++y) {
+            uint32_t* p = row(y);
+            p[0] = v;
+            p[1] = v;
+        }
+    } else {
+        for (int y = y0; y <= y1; ++y)
+            std::fill_n(row(y), n, v);
+    }
+}
+
+bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
+{
+    Object* o = object(brush, Kind::Brush);
+    if (!o || o->brush.lbStyle != BS_SOLID)
+        return false;
+    const Raster* raster = directBits(dc);
+    if (!raster)
+        return false;
+    fillSpan(raster->bits, raster->stride, raster->width, raster->height, r.left(), r.top(), r.right(), r.bottom(),
+             pixelOf(o->brush.lbColor));
+    drawn(dc);
+    return true;
+}
+
+// Rectangle straight into the pixels, for a solid one-pixel pen or none and a solid brush or
+// none in MM_TEXT; false leaves it to the painter. The pixels are the painter's: the figure's
+// box runs from the first corner's pixel to the one before the second corner (one pixel back
+// past the first when the box is empty); a pen draws the box's border and the brush the inside,
+// a null pen leaves the brush the box less its last column and row. Boxes one pixel wide or
+// high with a pen are left to the painter.
+bool directRectangle(DCData& dc, int l, int t, int r, int b)
+{
+    if (dc.st.mapMode != MM_TEXT)
+        return false;
+    Object* pen = object(dc.st.pen, Kind::Pen);
+    Object* brush = object(dc.st.brush, Kind::Brush);
+    const bool nullPen = !pen || pen->pen.lopnStyle == PS_NULL;
+    const bool nullBrush = !brush || brush->brush.lbStyle == BS_NULL;
+    if (!nullPen && (dashesOf(pen->pen.lopnStyle) || pen->pen.lopnWidth.x > 1))
+        return false;
+    if (!nullBrush && brush->brush.lbStyle != BS_SOLID)
+        return false;
+    const QRect d = devRect(dc.st, l, t, r, b);
+    if (!nullPen && (d.width() == 1 || d.height() == 1))
+        return false;
+    const Raster* raster = directBits(dc);
+    if (!raster)
+        return false;
+    uint32_t* bits = raster->bits;
+    const int stride = raster->stride, w = raster->width, h = raster->height;
+    // the box's corner pixels: from the first corner to one before the second
+    const int xa = d.left(), xb = d.left() + d.width() - 1, ya = d.top(), yb = d.top() + d.height() - 1;
+    const int x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
+    if (nullPen) {
+        if (!nullBrush)
+            fillSpan(bits, stride, w, h, x0, y0, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
+    } else {
+        if (!nullBrush)
+            fillSpan(bits, stride, w, h, x0 + 1, y0 + 1, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
+        const uint32_t on = pixelOf(pen->pen.lopnColor);
+        if (x1 - x0 <= 1 || y1 - y0 <= 1) {
+            fillSpan(bits, stride, w, h, x0, y0, x1, y1, on);  // all border
+        } else {
+            fillSpan(bits, stride, w, h, x0, y0, x1, y0, on);
+            fillSpan(bits, stride, w, h, x0, y1, x1, y1, on);
+            fillSpan(bits, stride, w, h, x0, y0 + 1, x0, y1 - 1, on);
+            fillSpan(bits, stride, w, h, x1, y0 + 1, x1, y1 - 1, on);
+        }
+    }
+    drawn(dc);
+    return true;
+}
+
+}  // namespace gdi
