@@ -351,3 +351,25 @@ TEST_F(AppTest, AnErrorInACommandListsItsCallingLevels)
     app::ResetErrorSys();
     std::filesystem::current_path(cwd);
 }
+
+// "Diagramm ausdrucken" prints where "Drucker konfigurieren" chose: here a PDF file.
+TEST_F(AppTest, PrintingUsesThePrinterSetUpsChoice)
+{
+    start();
+    std::string pdf = (dir / "eingerichtet.pdf").string();
+    fw::ModalScript script;
+    script.answer("Drucker einrichten").file(pdf).press(IDOK);
+    script.answer("druckformat").press(101).press(110);
+    script.answer("Drucken").press(IDOK);  // the print dialog confirmed as it opens
+    app->oMenu->Command(111);
+    app->oMenu->Command(110);
+    for (int i = 0; i < 5; ++i)
+        SysRefresh();
+    EXPECT_EQ(script.unused(), 0u);
+    EXPECT_TRUE(script.faults().empty());
+    EXPECT_EQ(script.last().answer, pdf);
+    std::ifstream f(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    f.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+}
