@@ -299,17 +299,36 @@ void TTab::SetText(int row, int col, const rt::Value& value)
 
 void TTab::PutText(int row, int col, std::string_view text)
 {
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    bool blank = true;
+    for (char ch : text)
+        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') {
+            blank = false;
+            break;
+        }
+    if (blank) {
         putCell(row, col, std::string(), -1);
     } else if (isNumberText(text)) {
-        PutNumber(row, col, numberOfText(text));
+        PutNumberText(row, col, text);
     } else {
         auto e = text.find_last_not_of(' ');
         putCell(row, col, std::string(text.substr(0, e + 1)), CKTBL_ALIGN_LEFT);
     }
 }
 
-void TTab::PutNumber(int row, int col, double value)
+void TTab::PutNumberText(int row, int col, std::string_view text)
+{
+    // A plain picture rounds the decimal text itself: the digits as typed or read, no detour
+    // through the binary number (the same digits as that detour gives).
+    analysePicture();
+    std::string cell;
+    if (picture_.plain && rt::RoundDecimalText(text, picture_.decimals, cell)) {
+        putCell(row, col, std::move(cell), CKTBL_ALIGN_RIGHT);
+        return;
+    }
+    PutNumber(row, col, numberOfText(text));
+}
+
+void TTab::analysePicture()
 {
     if (picture_.text != cZahlFormat) {
         // Plain pictures (digit places and one point) are formatted here; others by Transform.
@@ -329,6 +348,11 @@ void TTab::PutNumber(int row, int col, double value)
         }
         picture_.width = picture_.places + (point ? 1 : 0);
     }
+}
+
+void TTab::PutNumber(int row, int col, double value)
+{
+    analysePicture();
     std::string cell;
     if (picture_.plain) {
         cell = rt::RoundedText(value, picture_.decimals);
@@ -351,11 +375,8 @@ void TTab::putCell(int row, int col, std::string text, int align)
     grid::GridModel& m = g->model;
     bool grows = row > m.rows() || col > m.cols();
     m.setText(row, col, std::move(text));
-    if (align >= 0) {
-        CellAttr a = m.attr(row, col);
-        a.nFlags = (a.nFlags & ~uint32_t(CKTBL_ALIGN_MASK)) | uint32_t(align);
-        m.setAttr(row, col, a);
-    }
+    if (align >= 0)
+        m.setAlign(row, col, uint32_t(align));
     g->changed();
     if (grows)
         growArrays();
