@@ -151,9 +151,19 @@ struct LineCodes {
         bool utf8Seen = false;
         while (pos < end) {
             std::size_t e = pos;
-            while (e < end && data[e] != '\r' && data[e] != '\n')
-                ++e;
+            bool ascii = true;
+            for (; e < end; ++e) {
+                const auto b = static_cast<unsigned char>(data[e]);
+                if (b == '\r' || b == '\n')
+                    break;
+                ascii = ascii && b < 0x80;
+            }
             std::string_view line(data + pos, e - pos);
+            if (ascii) {
+                utf8.push_back(true);  // the same in every reading
+                pos = e < end && data[e] == '\r' && e + 1 < end && data[e + 1] == '\n' ? e + 2 : e + 1;
+                continue;
+            }
             const bool multi = rt::isUtf8UpToCut(line, false);
             const bool u = rt::isUtf8UpToCut(line, true) && (multi || rt::cutUtf8Tail(line) == 0 || utf8Seen);
             utf8Seen = utf8Seen || multi;

@@ -307,8 +307,13 @@ void TTab::PutText(int row, int col, std::string_view text)
         }
     if (blank) {
         putCell(row, col, std::string(), -1);
-    } else if (isNumberText(text)) {
-        PutNumberText(row, col, text);
+        return;
+    }
+    analysePicture();
+    if (picture_.plain && putNumberText(row, col, text))
+        return;
+    if (isNumberText(text)) {
+        PutNumber(row, col, numberOfText(text));
     } else {
         auto e = text.find_last_not_of(' ');
         putCell(row, col, std::string(text.substr(0, e + 1)), CKTBL_ALIGN_LEFT);
@@ -317,15 +322,21 @@ void TTab::PutText(int row, int col, std::string_view text)
 
 void TTab::PutNumberText(int row, int col, std::string_view text)
 {
+    analysePicture();
+    if (!picture_.plain || !putNumberText(row, col, text))
+        PutNumber(row, col, numberOfText(text));
+}
+
+bool TTab::putNumberText(int row, int col, std::string_view text)
+{
     // A plain picture rounds the decimal text itself: the digits as typed or read, no detour
     // through the binary number (the same digits as that detour gives).
-    analysePicture();
     std::string cell;
-    if (picture_.plain && rt::RoundDecimalText(text, picture_.decimals, cell)) {
-        putCell(row, col, std::move(cell), CKTBL_ALIGN_RIGHT);
-        return;
-    }
-    PutNumber(row, col, numberOfText(text));
+    double value = 0;
+    if (!rt::RoundDecimalText(text, picture_.decimals, cell, &value))
+        return false;
+    putCell(row, col, std::move(cell), CKTBL_ALIGN_RIGHT, &value);
+    return true;
 }
 
 void TTab::analysePicture()
@@ -367,14 +378,17 @@ void TTab::PutNumber(int row, int col, double value)
     putCell(row, col, std::move(cell), CKTBL_ALIGN_RIGHT);
 }
 
-void TTab::putCell(int row, int col, std::string text, int align)
+void TTab::putCell(int row, int col, std::string text, int align, const double* value)
 {
     grid::GridControl* g = control();
     if (!g || row < 0 || col < 0)
         return;
     grid::GridModel& m = g->model;
     bool grows = row > m.rows() || col > m.cols();
-    m.setText(row, col, std::move(text));
+    if (value)
+        m.setText(row, col, std::move(text), *value, picture_.decimals);
+    else
+        m.setText(row, col, std::move(text));
     if (align >= 0)
         m.setAlign(row, col, uint32_t(align));
     g->changed();

@@ -168,7 +168,9 @@ public:
 
 private:
     // Stores the text; align >= 0 also makes the cell a text (0) or number (2) cell.
-    void putCell(int row, int col, std::string text, int align);
+    // With value: the number the text reads as (the grid need not read it again).
+    void putCell(int row, int col, std::string text, int align, const double* value = nullptr);
+    bool putNumberText(int row, int col, std::string_view text);
     void growArrays();
     void analysePicture();
     struct Picture {

@@ -167,6 +167,22 @@ void GridModel::setText(int row, int col, std::string text)
     touch();
 }
 
+void GridModel::setText(int row, int col, std::string text, double number, int decimals)
+{
+    if (row < 0 || col < 0)
+        return;
+    if (row > rows_)
+        setRows(row);
+    if (col > cols_)
+        setCols(col);
+    Cell& c = cells_[std::size_t(row)][std::size_t(col)];
+    c.text = std::move(text);
+    c.blank = c.text.empty();
+    c.num = number;
+    c.decimals = int16_t(std::min(decimals, 32767));
+    touch();
+}
+
 double GridModel::number(int row, int col) const
 {
     auto c = cellAt(row, col);

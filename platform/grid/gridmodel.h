@@ -50,6 +50,8 @@ public:
     // Writing beyond the last row or column grows the grid to include the cell. Negative
     // coordinates are ignored.
     void setText(int row, int col, std::string text);
+    // The same for a text whose VAL the caller knows: number and decimals as VAL reads them.
+    void setText(int row, int col, std::string text, double number, int decimals);
     // The text as stored (labels: the written label text, or "" when the grid numbers it).
     const std::string& text(int row, int col) const;
     // The text a label shows: the written one, or the grid's number ("1", "2" .. / "A", "B" ..).

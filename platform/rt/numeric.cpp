@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace rt {
 
@@ -93,7 +94,7 @@ std::string RoundedText(double n, int dec)
     return out;
 }
 
-bool RoundDecimalText(std::string_view t, int dec, std::string& out)
+bool RoundDecimalText(std::string_view t, int dec, std::string& out, double* value)
 {
     while (!t.empty() && t.front() == ' ')
         t.remove_prefix(1);
@@ -169,6 +170,29 @@ bool RoundDecimalText(std::string_view t, int dec, std::string& out)
             buf[len++] = num[k];
     }
     out.assign(buf, std::size_t(len));
+    if (value) {
+        // As VAL reads it: up to 15 significant digits exactly, else through from_chars.
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        uint64_t m = 0;
+        int significant = 0;
+        for (int k = 0; k < len && significant <= 15; ++k)
+            if (buf[k] >= '0' && buf[k] <= '9') {
+                m = m * 10 + uint64_t(buf[k] - '0');
+                significant += m != 0;
+            }
+        if (significant <= 15 && dec <= 22) {
+            *value = double(m) / kPow10[dec];
+        } else {
+            const char* b = buf + (buf[0] == '-' ? 1 : 0);
+            double d = 0;
+            std::from_chars(b, buf + len, d);
+            *value = d;
+        }
+        if (buf[0] == '-')
+            *value = -*value;
+    }
     return true;
 }
 
