@@ -5,6 +5,7 @@ Everything a scenario starts dies with it: the children get SIGKILL when the tes
 goes (also when CTest kills it on its time-out), and each scenario has an alarm of its own.
 """
 
+import collections
 import contextlib
 import ctypes
 import os
@@ -345,6 +346,17 @@ class Session:
         raw = self.tool("import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
                         "-depth", "8", "rgb:-", timeout=20)
         return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+
+    def settled_colours(self, region, timeout=10):
+        """Colour counts of a region once two screenshots in a row agree (the paint is over)."""
+        last = None
+        end = time.monotonic() + timeout
+        while True:
+            now = collections.Counter(self.pixels(*region))
+            if now == last or time.monotonic() > end:
+                return now
+            last = now
+            time.sleep(0.1)
 
     def count_colour(self, region, colour, tol=0):
         px = self.pixels(*region)
