@@ -16,7 +16,7 @@ class MetafileExport(ProgramTest):
         wmf = os.path.join(s.work, "bild.wmf")
         s.menu("d", "x")  # Diagramm exportieren
         s.file_dialog("Diagramm exportieren", wmf)
-        s.wait_idle()
+        s.wait_file(wmf)
         with open(wmf, "rb") as f:
             head = f.read(4)
         self.assertIn(head, (b"\xd7\xcd\xc6\x9a", b"\x01\x00\x09\x00"), "a placeable or plain metafile")
