@@ -1,4 +1,5 @@
 """The chart exported as a metafile, read back by another program (wmf2svg)."""
+import collections
 import os
 import re
 import subprocess
@@ -31,9 +32,10 @@ class MetafileExport(ProgramTest):
             self.assertIn(t, texts)
         rects = [(float(x), float(y), float(h), fill) for x, y, h, fill in re.findall(
             r'<rect x="([-\d.]+)" y="([-\d.]+)" width="[-\d.]+" height="([-\d.]+)"\s*style="[^"]*fill:(\w+)', svg)]
-        axis = max(y + h for x, y, h, _ in rects if h > 0)
+        # The bars stand on the category axis: the bottom most of the coloured boxes share.
+        axis = collections.Counter(round(y + h) for x, y, h, fill in rects if fill in ("navy", "green")).most_common(1)[0][0]
         for colour, values in (("navy", CSB), ("green", BSB5)):
-            bars = sorted((x, h) for x, y, h, fill in rects if fill == colour and abs(y + h - axis) < 1.5)
+            bars = sorted((x, h) for x, y, h, fill in rects if fill == colour and abs(y + h - axis) < 1.5 and h > 0.1)
             self.assertEqual(len(bars), len(values), colour)
             # Heights in proportion to the values.
             unit = bars[0][1] / values[0]
