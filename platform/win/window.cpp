@@ -1004,6 +1004,8 @@ LRESULT DispatchMessage(const MSG* m)
     return callProc(m->hwnd, m->message, m->wParam, m->lParam);
 }
 
+bool WorkPending() { return !g_queue.empty() || anyInvalid(); }
+
 void SysRefresh()
 {
     if (QCoreApplication::instance())
