@@ -619,7 +619,10 @@ void installAcceleratorFilter()
     if (done || !QCoreApplication::instance())
         return;
     done = true;
-    QCoreApplication::instance()->installEventFilter(new AcceleratorFilter);
+    // Owned by the application, so it goes when the application does.
+    auto* filter = new AcceleratorFilter;
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
 }
 
 // Removes a window record after its widgets are gone or detached.
@@ -1007,6 +1010,8 @@ LRESULT DispatchMessage(const MSG* m)
     g_messageTime = m->time;
     return callProc(m->hwnd, m->message, m->wParam, m->lParam);
 }
+
+bool WorkPending() { return !g_queue.empty() || anyInvalid(); }
 
 void SysRefresh()
 {
