@@ -1,5 +1,6 @@
 // The poke items of the DDE server, carried out for the application object.
 #include "app/ddeserver.h"
+#include "app/errorsys.h"
 #include "app/tgrafik.h"
 #include "chart/tgraph.h"
 #include "platform/fw/buttonbar.h"
@@ -10,11 +11,14 @@
 #include "sheet/import.h"
 #include "sheet/ttab.h"
 
+#include <cstdlib>
+
+#include <unistd.h>
+
 const char* const DDE_REGISTER_TEXT = "ZUP-HAUSHALT";
 
 namespace {
 
-const char* const kTempFile = "temp.txt";
 
 // A number and nothing else: blanks around it, an optional sign, digits with at most one point.
 bool isNumberText(const std::string& cData)
@@ -33,6 +37,17 @@ bool isNumberText(const std::string& cData)
             return false;
     }
     return digits;
+}
+
+// A new, empty file in the current directory that no one else names; "" when none can be made.
+std::string workFile()
+{
+    char name[] = "setdataXXXXXX";
+    int fd = ::mkstemp(name);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
 }
 
 void sheetToFront(TGrafik& app, bool lMax)
@@ -61,16 +76,20 @@ rt::Value setData(TGrafik& app, const std::string& cData)
         return false;
     if (!app.oTTab || !app.oTGraph)
         return rt::Value();
-    rt::STRFILE(cData, kTempFile);
+    // A work file of its own: the evaluation run's "temp.txt" may be in use beside it.
+    std::string cWork = workFile();
+    if (cWork.empty())
+        return rt::Value();
+    rt::STRFILE(cData, cWork);
     long nCols = 0, nRows = 0;
-    GETEXCELFO(kTempFile, nCols, nRows);
+    GETEXCELFO(cWork, nCols, nRows);
     if (nCols < 0 || nRows < 0 || nCols > IMPORT_MAX_COLS || nRows > IMPORT_MAX_ROWS) {
-        rt::eraseFile(kTempFile);
+        rt::eraseFile(cWork);
         return rt::Value();
     }
     app.Neu(rt::Value(true), false);
-    IMPORT_TXT(*app.oTTab, kTempFile, 1, 1);
-    rt::eraseFile(kTempFile);
+    IMPORT_TXT(*app.oTTab, cWork, 1, 1);
+    rt::eraseFile(cWork);
     app.oTTab->AftInit();
     app.oTTab->GetLstRowCol();
     app.oTGraph->SetAllMinMax();
@@ -83,6 +102,7 @@ rt::Value setData(TGrafik& app, const std::string& cData)
 
 rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetCode, TGrafik& oApp)
 {
+    app::ErrLevel lvl("DDEPOKE", {cItem});
     std::string item = rt::Upper(cItem);
     auto is = [&](const char* name) { return rt::exactEqual(item, name); };
     HWND hSender = oApp.oDdeServer ? oApp.oDdeServer->hClientHandle : 0;
@@ -102,8 +122,8 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
                     oApp.oBtn_Extern->SetBitmap("btn_extern_enabled");
             }
         } else {
-            // Already registered: the link stays as it is; a wrong text is still refused.
-            nRetCode = lRight ? oApp.nPrgLink : 255;
+            // Already registered: the link stays as it is and is the answer.
+            nRetCode = oApp.nPrgLink;
         }
         if (lRight && oApp.oDdeServer && hSender)
             oApp.oDdeServer->aRegistered.insert(hSender);
@@ -113,6 +133,10 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
     // Every other item only for a window that has registered.
     if (!oApp.oDdeServer || !hSender || !oApp.oDdeServer->aRegistered.count(hSender))
         return rt::Value();
+
+    // The user is in the middle of something that a new document would spoil: try later.
+    if ((is("SETDATA") || is("CLRDATA") || is("ZAHLENFORMAT") || is("XACHSE_SHOWMODE")) && oApp.Busy())
+        return false;
 
     if (is("WINDOW_VERTICAL")) {
         sheetToFront(oApp, false);
@@ -138,18 +162,24 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
         return true;
     }
     if (is("ZAHLENFORMAT")) {
-        if (!oApp.oTTab)
+        // A picture whose cell texts would not read back as their numbers is refused.
+        std::string cPicture = rt::AllTrim(cData);
+        if (!oApp.oTTab || !rt::isNumberPicture(cPicture))
             return rt::Value();
-        oApp.oTTab->cZahlFormat = rt::AllTrim(cData);
+        oApp.oTTab->cZahlFormat = cPicture;
         oApp.oTTab->lGEAENDERT = true;
         if (oApp.oWnd)
             oApp.oWnd->Refresh();
         return true;
     }
     if (is("XACHSE_SHOWMODE")) {
+        // 0 one label per category, 1 one title from cell (1, 1); nothing else has a meaning.
         if (!oApp.oTGraph || !isNumberText(cData))
             return rt::Value();
-        oApp.oTGraph->X_nShowMode = rt::ValNum(rt::AllTrim(cData));
+        double nMode = rt::ValNum(rt::AllTrim(cData));
+        if (nMode != 0 && nMode != 1)
+            return rt::Value();
+        oApp.oTGraph->X_nShowMode = nMode;
         oApp.oTGraph->Refresh();
         return true;
     }

@@ -11,6 +11,7 @@
 #include "platform/rt/numeric.h"
 #include "platform/rt/table.h"
 #include "platform/rt/text.h"
+#include "platform/win/dde_transport.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
 
@@ -221,6 +222,8 @@ void onTerminate()
 
 void defaultExit(int code)
 {
+    // The process ends at once: its DDE socket must not stay behind for others to find.
+    win::dde::RemoveSocketFile();
     res::FreeLibrary();
     std::fflush(nullptr);
     std::_Exit(code);
@@ -355,22 +358,22 @@ ErrChoice ZUPSYS(const rt::ErrorInfo& error, const std::string& message,
             }
         } reset;
 
+        // The texts span the dialog, one below the other with room for their fonts; the code
+        // may take two lines, the call lines a list of ten, the buttons their captions.
+        constexpr int kWidth = (58 - 2) * TDialog::CharWidth;
         TDialog dlg(0, 0, 23, 58, "Fehlerbehandlung");
-        dlg.addSay(0.5, 2, 200, 15, "Es ist ein interner Fehler aufgetreten!", SAY_CENTER, {"arial", 20, true});
-        dlg.addSay(2, 2, 200, 20, "zup entschuldigt sich für diese undurchsichtige Diagnose.", SAY_CENTER);
-        dlg.addSay(3, 2, 200, 20, "Der Fehlercode lautet:", SAY_CENTER);
-        // From 15 pixels above row 5 to 5 pixels above its bottom, from pixel 1 to pixel 226.
-        fw::Say& code = dlg.addSay(5, 0, 225, TDialog::CharHeight + 15 - 5, message, SAY_CENTER | SAY_FRAMED);
-        dlg.nudge(code, 1, -15);
+        dlg.addSay(0.5, 1, kWidth, 28, "Es ist ein interner Fehler aufgetreten!", SAY_CENTER, {"arial", 20, true});
+        dlg.addSay(2.5, 1, kWidth, 18, "zup entschuldigt sich für diese undurchsichtige Diagnose.", SAY_CENTER);
+        dlg.addSay(3.75, 1, kWidth, 18, "Der Fehlercode lautet:", SAY_CENTER);
+        dlg.addSay(5, 1, kWidth, 40, message, SAY_CENTER | SAY_FRAMED);
         int line = callLines.empty() ? 0 : 1;
-        fw::List& calls = dlg.addListbox(6, 2, 193, 72, callLines, line);
-        dlg.nudge(calls, 3, -5);
-        dlg.addButton(13, 1.5, 40, 12, "&Ende").ends(0);
+        dlg.addListbox(8, 1, kWidth, 9 * TDialog::CharHeight, callLines, line);
+        dlg.addButton(18.5, 1, 96, 26, "&Ende").ends(0);
         if (error.CANRETRY)
-            dlg.addButton(13, 8.5, 50, 12, "&Wiederholen").ends(1);
+            dlg.addButton(18.5, 14.5, 112, 26, "&Wiederholen").ends(1);
         if (error.CANDEFAULT)
-            dlg.addButton(13, 17, 50, 12, "&Voreinstellung").ends(2);
-        dlg.addButton(13, 25.5, 40, 12, "&Drucken", [] {
+            dlg.addButton(18.5, 29.5, 120, 26, "&Voreinstellung").ends(2);
+        dlg.addButton(18.5, 45, 96, 26, "&Drucken", [] {
             if (g_unwrittenReport)
                 DRUCKERR(splitLines(*g_unwrittenReport));
             else

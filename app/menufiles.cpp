@@ -57,7 +57,11 @@ void TMenuFiles::Set(const std::vector<std::string>& aNew)
             if (n <= int(aFiles.size()))
                 bAction(aFiles[n - 1], n);
         });
-        oPopup->AddItem("&" + std::to_string(n) + " " + rt::Upper(aFiles[n - 1]), id, action, cMsg);
+        // An "&" of the name is shown as it is, not taken as a mnemonic.
+        std::string cShown;
+        for (char c : rt::Upper(aFiles[n - 1]))
+            cShown += c == '&' ? std::string("&&") : std::string(1, c);
+        oPopup->AddItem("&" + std::to_string(n) + " " + cShown, id, action, cMsg);
     }
 }
 

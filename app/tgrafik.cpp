@@ -15,6 +15,7 @@
 #include "platform/fw/mdi.h"
 #include "platform/fw/menu.h"
 #include "platform/fw/msgbar.h"
+#include "platform/fw/modal.h"
 #include "platform/fw/msgbox.h"
 #include "platform/fw/printer.h"
 #if __has_include("platform/fw/tclipboard.h")
@@ -53,6 +54,13 @@ std::vector<std::string> readLastFiles(TIni& ini)
     return files;
 }
 
+// A command of the frame while it runs.
+struct BusyScope {
+    explicit BusyScope(TGrafik& app) : n(app.nBusy) { ++n; }
+    ~BusyScope() { --n; }
+    int& n;
+};
+
 }  // namespace
 
 TGrafik::TGrafik() = default;
@@ -60,6 +68,7 @@ TGrafik::~TGrafik() = default;
 
 void TGrafik::New()
 {
+    app::ErrLevel lvl("TGRAFIK:NEW");
     TGrafik app;
     app.Build();
     app.Finish();
@@ -83,13 +92,14 @@ void TGrafik::Build()
     // 5. The recent files at the end of the first pop-up.
     oMenuFiles = TMenuFiles::New(oMenu, 0, aLastFiles, 180, 9,
                                  rt::Value::callback([this](rt::Args& a) -> rt::Value {
+                                     BusyScope busy(*this);
                                      return Load(a.empty() ? std::string() : a[0].text());
                                  }),
                                  "Datenblatt laden");
 
     // 6. The menu bindings.
     bindMenu();
-    nGTyp = 2;
+    nGTyp = kStartChartType;
 
     // 7. A new document.
     cTitle = "leer";
@@ -190,6 +200,18 @@ void TGrafik::Finish()
     oTTab.reset();
     oWnd.reset();
     res::FreeLibrary();
+}
+
+bool TGrafik::Busy() const { return nBusy > 0 || fw::ModalDepth() > 0; }
+
+void TGrafik::ChartInFrameType()
+{
+    if (!oTGraph)
+        return;
+    oTGraph->SetGrObject(0, kStartChartType, 0);
+    if (nGTyp != kStartChartType)
+        oTGraph->SetGrObject(0, nGTyp, 0);
+    oTGraph->lSummData = false;
 }
 
 void TGrafik::ShowTitle()
@@ -369,7 +391,11 @@ void TGrafik::bindMenu()
         if (!item)
             continue;
         item->SetMsg(e.cMsg);
-        item->SetAction(rt::Value::block(e.action));
+        item->SetAction(rt::Value::block([this, action = e.action, nId = e.nId] {
+            app::ErrLevel lvl("TGRAFIK:MENU", {nId});
+            BusyScope busy(*this);
+            action();
+        }));
         if (e.nKey)
             item->SetAccelerator(e.nMod, e.nKey);
         if (e.nKeep)
@@ -459,10 +485,12 @@ rt::Value SampleTable()
 
 void NEW_SUB(TGrafik& app)
 {
+    app::ErrLevel lvl("NEW_SUB");
     rt::Value sample = SampleTable();
     app.oTTab = std::make_shared<TTab>();
     app.oTTab->Init(app.oWnd.get(), app.oMenu.get(), sample, app.oClip.get());
     app.oTGraph = TGraph::New(app.oWnd.get(), app.oTTab.get());
+    app.ChartInFrameType();
     TGrafik* p = &app;
     app.oTTab->bChanged = rt::Value::callback([p](rt::Args& a) -> rt::Value {
         auto arg = [&](std::size_t i) { return i < a.size() ? a[i] : rt::Value(); };
@@ -480,6 +508,7 @@ void NEW_SUB(TGrafik& app)
 void TAB_CHANGE(TGrafik& app, const rt::Value& nKind, const rt::Value& xValue, const rt::Value& nRow,
                 const rt::Value& nCol)
 {
+    app::ErrLevel lvl("TAB_CHANGE", {nKind, xValue, nRow, nCol});
     TGraph* g = app.oTGraph.get();
     if (!g)
         return;
@@ -510,6 +539,7 @@ void TAB_CHANGE(TGrafik& app, const rt::Value& nKind, const rt::Value& xValue, c
 
 void ON_PULLDOW(TGrafik& app)
 {
+    app::ErrLevel lvl("ON_PULLDOW");
     auto item = [&](int slot) { return app.aMenuItems[slot - 1]; };
     auto enable = [](const std::shared_ptr<fw::TMenuItem>& i, bool on) {
         if (!i)
@@ -572,6 +602,7 @@ void DEBUG_INFO(TGrafik& app)
 
 bool CHECK_SAVE(TGrafik& app)
 {
+    app::ErrLevel lvl("CHECK_SAVE");
     bool lAnswer = true;
     bool lChanged = (app.oTTab && app.oTTab->lGEAENDERT) || (app.oTGraph && app.oTGraph->lGeaendert);
     if (lChanged) {

@@ -62,7 +62,9 @@ public:
     std::shared_ptr<fw::TClipboard> oClip;
     std::array<std::shared_ptr<fw::TMenuItem>, 10> aMenuItems{};
     std::array<std::shared_ptr<fw::TMenuItem>, 10> oGTyp{};
-    int nGTyp = 2;
+    // The chart type of the start (bars); nGTyp is the frame's current one.
+    static constexpr int kStartChartType = 2;
+    int nGTyp = kStartChartType;
     std::string cTitle = "leer";
     std::string cFileName;
     std::unique_ptr<TIni> oIni;
@@ -78,11 +80,20 @@ public:
     std::shared_ptr<fw::TBtnBmp> oBtn_Extern;
     std::shared_ptr<fw::TTimer> oClock;
 
+    // A command of the frame, a modal dialog, an import, a save, a print or the evaluation run
+    // is under way: pokes that would change the document are answered busy meanwhile.
+    bool Busy() const;
+    int nBusy = 0;
+
     // True once "Programm beenden" has asked the save question for the close that follows.
     bool lCloseAsked = false;
 
     // The frame caption for the current document.
     void ShowTitle();
+    // Every element of the chart in the frame's chart type nGTyp, on the elements as the start
+    // leaves them: after the start and after every new document (typed, loaded by DDE or
+    // cleared), so the drawing, nGTyp and the pull-down rules agree.
+    void ChartInFrameType();
 
 private:
     void bindMenu();

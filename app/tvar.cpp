@@ -38,6 +38,39 @@ std::string numberText(double d)
     return s;
 }
 
+// The decimal text that a writer makes: digits with an optional "-" and decimal part. Leading
+// blanks are skipped, as the reader's rule does.
+bool isNumberText(std::string_view s)
+{
+    std::size_t i = s.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return false;
+    if (s[i] == '-')
+        ++i;
+    auto digits = [&] {
+        std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == s.size();
+}
+
+bool isDateText(const std::string& s)
+{
+    return s == "        " || (s.find_first_not_of("0123456789") == std::string::npos && rt::DTOS(rt::STOD(s)) == s);
+}
+
+// Bytes read ahead from the file at a time.
+constexpr std::size_t kChunk = 1 << 16;
+
 }  // namespace
 
 TVar::~TVar()
@@ -56,7 +89,12 @@ TVar& TVar::New(const std::string& fileName, int mode, const rt::Value& userVer)
     nReadWrite = mode;
     cSysVer.clear();
     cUserVer.clear();
+    nReadError = 0;
     atEnd_ = false;
+    depth_ = 0;
+    left_ = 0;
+    buf_.clear();
+    bufPos_ = 0;
     std::string ver = userVer.isText() ? rt::fromUtf8ForFile(userVer.text()) : std::string();
     ver.resize(10, ' ');
 
@@ -75,7 +113,8 @@ TVar& TVar::New(const std::string& fileName, int mode, const rt::Value& userVer)
             return *this;
         }
         nHandle = file_.fd() + 1;
-        std::string sys = file_.read(5);
+        left_ = std::max(0LL, file_.size());
+        std::string sys = take(5);
         if (sys.size() < 5)
             atEnd_ = true;
         sys.resize(5, ' ');
@@ -83,6 +122,8 @@ TVar& TVar::New(const std::string& fileName, int mode, const rt::Value& userVer)
         cUserVer = rt::toUtf8FromFile(readBytes(10));
         if (cSysVer != kSysVer)
             nError = -1;
+        // A header cut short is judged by the caller through the tag, not as damage.
+        nReadError = 0;
     }
     return *this;
 }
@@ -175,19 +216,55 @@ void TVar::WRITE_TYPE(const rt::Value& v, std::string& out)
     }
 }
 
+std::string TVar::take(std::size_t n)
+{
+    std::string out;
+    while (out.size() < n) {
+        if (bufPos_ == buf_.size()) {
+            buf_ = file_.read(kChunk);
+            bufPos_ = 0;
+            if (buf_.empty())
+                break;
+        }
+        std::size_t k = std::min(n - out.size(), buf_.size() - bufPos_);
+        out.append(buf_, bufPos_, k);
+        bufPos_ += k;
+    }
+    left_ = std::max(0LL, left_ - (long long)out.size());
+    return out;
+}
+
+void TVar::damaged(int why)
+{
+    if (nReadError == 0)
+        nReadError = why;
+}
+
 std::string TVar::readBytes(std::size_t n)
 {
-    std::string s = atEnd_ ? std::string() : file_.read(n);
+    std::string s = atEnd_ ? std::string() : take(n);
     if (s.size() < n) {
         atEnd_ = true;
+        damaged(READ_CUT);
         s.resize(n, ' ');
     }
     return s;
 }
 
+bool TVar::AtEnd()
+{
+    if (atEnd_ || !file_.isOpen())
+        return true;
+    if (bufPos_ < buf_.size())
+        return false;
+    buf_ = file_.read(kChunk);
+    bufPos_ = 0;
+    return buf_.empty();
+}
+
 rt::Value TVar::READ_TYPE()
 {
-    std::string tag = atEnd_ ? std::string() : file_.read(1);
+    std::string tag = atEnd_ ? std::string() : take(1);
     if (tag.empty()) {
         atEnd_ = true;
         return rt::Value();
@@ -200,33 +277,53 @@ rt::Value TVar::READ_TYPE()
     case 'C':
         return rt::Value(rt::toUtf8FromFile(readBytes(len())));
     case 'N': {
-        rt::Value n = rt::Val(readBytes(len()));
+        std::string digits = readBytes(len());
+        if (!isNumberText(digits))
+            damaged(READ_PAYLOAD);
+        rt::Value n = rt::Val(digits);
         if (n.num() == std::trunc(n.num()))
             return rt::Value(n.num());
         return n;
     }
     case 'U':
         return rt::Value();
-    case 'L':
-        return rt::Value(readBytes(1)[0] != '0');
+    case 'L': {
+        char b = readBytes(1)[0];
+        if (b != '0' && b != '1')
+            damaged(READ_PAYLOAD);
+        return rt::Value(b != '0');
+    }
     case 'A': {
         std::size_t count = len();
         // A damaged file could nest arrays deeper than the stack holds; no writer nests so deep.
-        if (depth_ >= MAX_DEPTH)
+        if (depth_ >= MAX_DEPTH) {
+            damaged(READ_DEPTH);
             return rt::Value();
+        }
+        // Every element takes at least its tag byte: a count beyond the bytes left is damage,
+        // and filling it would cost memory out of all proportion to the file.
+        if ((long long)count > left_) {
+            damaged(READ_COUNT);
+            return rt::Value();
+        }
         ++depth_;
         rt::ValueArray a;
-        a.reserve(std::min<std::size_t>(count, 4096));
+        a.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             a.push_back(READ_TYPE());
         --depth_;
         return rt::Value(std::move(a));
     }
-    case 'D':
-        return rt::Value(rt::STOD(readBytes(8)));
+    case 'D': {
+        std::string d = readBytes(8);
+        if (!isDateText(d))
+            damaged(READ_PAYLOAD);
+        return rt::Value(rt::STOD(d));
+    }
     case 'B':
         return rt::Value::callback([](rt::Args&) { return rt::Value(); });
     default:
+        damaged(READ_TAG);
         return rt::Value();
     }
 }

@@ -15,6 +15,14 @@
 // An object is written as nothing ("U"), at the top level and inside arrays, so that every value
 // written keeps its place for the reader.
 //
+// A read stream is bounded by the bytes that remain: no array takes more elements than could still
+// follow, so a damaged file of n bytes never makes more than n values. It remembers the first
+// damage that no writer makes (nReadError): the file ending inside a value, an unknown tag, an
+// array counting more elements than bytes remain, nesting deeper than MAX_DEPTH, or a payload of
+// the wrong form (a number that is not decimal text, a logical other than "0" and "1", a date
+// that is no date). The value read is still the one the stream rules give (an array counting
+// too many elements reads as nothing), so a caller that wants only sound files tests nReadError.
+//
 // A write stream remembers its first failure: a failed write (disk full, closed handle) or a value
 // that does not fit the format (a text of more than 65535 bytes, an array of more than 65535
 // elements, arrays nested deeper than 1000 levels). From then on it writes nothing more, ok() is
@@ -36,6 +44,8 @@ public:
     // nWriteError for arrays nested deeper than MAX_DEPTH (an array that holds itself).
     static constexpr int ERR_TOO_DEEP = -3;
     static constexpr int MAX_DEPTH = 1000;
+    // nReadError: the first damage of a read stream.
+    enum { READ_CUT = 1, READ_TAG, READ_COUNT, READ_DEPTH, READ_PAYLOAD };
 
     TVar() = default;
     TVar(const std::string& fileName, int mode, const rt::Value& userVer = rt::Value()) { New(fileName, mode, userVer); }
@@ -73,6 +83,8 @@ public:
 
     // Write mode: no write has failed so far.
     bool ok() const { return nWriteError == 0; }
+    // Read mode: no byte is left behind the values read so far.
+    bool AtEnd();
 
     int nHandle = 0;      // non-zero while the file is open
     int nError = 0;       // 0 ok; -1 wrong system version; > 0 errno of the failed create or open
@@ -80,15 +92,21 @@ public:
     std::string cSysVer;  // read mode: the 5 characters of the system version
     std::string cUserVer; // read mode: the 10 characters of the user version
     int nWriteError = 0;  // first write failure: errno, ERR_TOO_LONG or ERR_TOO_DEEP
+    int nReadError = 0;   // first damage found while reading: READ_CUT ... READ_PAYLOAD
 
 private:
     void WRITE_TYPE(const rt::Value& v, std::string& out);
     rt::Value READ_TYPE();
     void readInto(rt::Value& v);
     std::string readBytes(std::size_t n);  // missing bytes at the end count as blanks
+    std::string take(std::size_t n);       // up to n bytes, fewer at the end of the file
+    void damaged(int why);
     bool flush(const std::string& bytes);
 
     rt::File file_;
     bool atEnd_ = false;
     int depth_ = 0;
+    long long left_ = 0;  // read mode: bytes not yet taken
+    std::string buf_;     // read mode: bytes read ahead from the file
+    std::size_t bufPos_ = 0;
 };

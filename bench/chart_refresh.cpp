@@ -4,12 +4,13 @@
 // the handles). "line stand-in": each element draws its series as one line per point through
 // the axis mapping, as a line chart does, to show what the drawing costs on this surface.
 // "lines": the line chart itself on all ten elements, with its default square markers and
-// without markers.
+// without markers. "BM_Refresh/<type>": the full repaint in each chart type.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
 
+#include "bench/large_chart.h"
 #include "chart/parts.h"
 #include "chart/tgraph.h"
 #include "platform/rt/numeric.h"
@@ -121,12 +122,36 @@ void BM_RefreshLinesWithoutMarkers(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshLinesWithoutMarkers)->Unit(benchmark::kMillisecond);
 
+// Every chart type repainted in full: bars in each arrangement, lines with markers, areas, both
+// pies and the cumulative frequency with its fitted lines.
+void BM_Refresh(benchmark::State& state, largechart::ChartType type)
+{
+    largechart::Chart c(511, type);
+    for (auto _ : state)
+        c.g->Refresh();
+    state.SetLabel("10 series x 511 points, 1280 x 800");
+}
+
+// The default chart with axis lines as wide as a document may claim.
+void BM_RefreshWideAxisLines(benchmark::State& state)
+{
+    largechart::Chart c(511, largechart::ChartTypes()[0]);
+    c.g->X_nLineWidth = 2147483647;
+    c.g->YAxis(1).nAxLineWidth = 2147483647;
+    for (auto _ : state)
+        c.g->Refresh();
+}
+BENCHMARK(BM_RefreshWideAxisLines)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    for (const auto& type : largechart::ChartTypes())
+        benchmark::RegisterBenchmark((std::string("BM_Refresh/") + type.name).c_str(), BM_Refresh, type)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

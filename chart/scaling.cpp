@@ -1,8 +1,10 @@
 // Value ranges and even axis scales: Cnt_YAchse, SetAllMinMax, SetMinMax, OPT_MINMAX, BEMASSUNG.
 #include "chart/scaling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "chart/tgraph.h"
 #include "platform/rt/numeric.h"
@@ -205,30 +207,44 @@ void ScaleAutoAxes(TGraph& g)
 void TGraph::SetAllMinMax()
 {
     Cnt_YAchse();
-    std::array<double, 3> mins{kNoMin, kNoMin, kNoMin};
-    std::array<double, 3> maxs{kNoMax, kNoMax, kNoMax};
-    ChartSheet& s = Sheet();
-    const int lastRow = s.LastRow();
-    const int lastCol = s.LastCol();
-    for (int r = 2; r <= lastRow; ++r) {
-        if (s.RowFiltered(r))
-            continue;
-        for (int c = 2; c <= lastCol; ++c) {
-            if (s.ColFiltered(c))
+    if (!scanMemo_ || !scanMemo_->valid) {
+        std::array<double, 3> mins{kNoMin, kNoMin, kNoMin};
+        std::array<double, 3> maxs{kNoMax, kNoMax, kNoMax};
+        ChartSheet& s = Sheet();
+        const int lastRow = s.LastRow();
+        const int lastCol = s.LastCol();
+        // Per column once: its filter and, with series in columns, its axis.
+        std::vector<int> colAxis(std::size_t(std::max(lastCol, 1)) + 1, -1);  // -1: filtered
+        for (int c = 2; c <= lastCol; ++c)
+            if (!s.ColFiltered(c))
+                colAxis[std::size_t(c)] = nRowCol == 1 ? clampAxis(s.AxisOf(c)) - 1 : 0;
+        for (int r = 2; r <= lastRow; ++r) {
+            if (s.RowFiltered(r))
                 continue;
-            rt::Value v = s.Value(r, c);
-            if (!v.isNumber())
-                continue;
-            std::size_t ax = std::size_t(clampAxis(s.AxisOf(nRowCol == 1 ? c : r)) - 1);
-            double x = v.num();
-            if (x < mins[ax])
-                mins[ax] = x;
-            if (x > maxs[ax])
-                maxs[ax] = x;
+            const int rowAxis = nRowCol == 1 ? 0 : clampAxis(s.AxisOf(r)) - 1;
+            for (int c = 2; c <= lastCol; ++c) {
+                const int colAx = colAxis[std::size_t(c)];
+                double x;
+                if (colAx < 0 || !s.Number(r, c, x))
+                    continue;
+                const std::size_t ax = std::size_t(nRowCol == 1 ? colAx : rowAxis);
+                if (x < mins[ax])
+                    mins[ax] = x;
+                if (x > maxs[ax])
+                    maxs[ax] = x;
+            }
         }
+        if (scanMemo_) {
+            scanMemo_->mins = mins;
+            scanMemo_->maxs = maxs;
+            scanMemo_->valid = true;
+        }
+        aMin = mins;
+        aMax = maxs;
+    } else {
+        aMin = scanMemo_->mins;
+        aMax = scanMemo_->maxs;
     }
-    aMin = mins;
-    aMax = maxs;
     ScaleAutoAxes(*this);
 }
 

@@ -11,6 +11,7 @@ public:
     int LastRow() const override { return tab_->nLastARow; }
     int LastCol() const override { return tab_->nLastACol; }
     rt::Value Value(int nRow, int nCol) const override { return tab_->uGetVal(nRow, nCol); }
+    bool Number(int nRow, int nCol, double& x) const override { return tab_->NumberAt(nRow, nCol, x); }
     bool RowFiltered(int nRow) const override { return tab_->RowFilter(nRow); }
     bool ColFiltered(int nCol) const override { return tab_->ColFilter(nCol); }
     int AxisOf(int k) const override

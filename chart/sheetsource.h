@@ -21,6 +21,16 @@ public:
     virtual int LastCol() const = 0;  // nLastACol as last counted
     // uGetVal: nothing, a text or a number.
     virtual rt::Value Value(int nRow, int nCol) const = 0;
+    // The number of a number cell without making a Value (the sheet keeps each cell's number
+    // next to its text); false for a text or an empty cell. Readers of values use this one.
+    virtual bool Number(int nRow, int nCol, double& x) const
+    {
+        rt::Value v = Value(nRow, nCol);
+        if (!v.isNumber())
+            return false;
+        x = v.num();
+        return true;
+    }
     virtual bool RowFiltered(int nRow) const = 0;
     virtual bool ColFiltered(int nCol) const = 0;
     // The sheet's axis assignment list: axis 1..3 of series line k (an entry that does not

@@ -150,6 +150,11 @@ void TGraph::SetGrObject(int nElement, int nType, int nSubType)
         first = last = nElement;  // an element beyond the tenth does not exist: none is assigned
     }
     auto& parts = Parts();
+    scanMemo_.emplace();
+    struct EndMemo {
+        std::optional<ScanMemo>& m;
+        ~EndMemo() { m.reset(); }
+    } endMemo{scanMemo_};
     for (int n = first; n <= std::min(last, 10); ++n) {
         Graph(n).nType = nType;
         Graph(n).nSubType = nSubType;

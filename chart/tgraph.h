@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,14 @@ public:
     int nRuns = 0;
 
 private:
+    // While SetGrObject sets up its elements, each set-up's SetAllMinMax would scan the same
+    // cells again: the first scan's ranges serve them all.
+    struct ScanMemo {
+        bool valid = false;
+        std::array<double, 3> mins{};
+        std::array<double, 3> maxs{};
+    };
+    std::optional<ScanMemo> scanMemo_;
     TGraph() = default;
     void Init(HWND hwnd);
     HWND hWnd_ = 0;

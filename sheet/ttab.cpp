@@ -7,18 +7,11 @@
 #include "platform/grid/gridlib.h"
 #include "platform/grid/tbl.h"
 #include "platform/rt/dates.h"
+#include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
 #include "sheet/sheetui.h"
 
 namespace {
-
-bool blankOnly(const std::string& s)
-{
-    for (char ch : s)
-        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n')
-            return false;
-    return true;
-}
 
 // The decimal text of a number for the typing rule: no exponent, no trailing zeros.
 std::string decimalText(double d)
@@ -123,9 +116,12 @@ std::string CALCZFORMA(const TTab& tab)
 namespace {
 // The whole text, blanks trimmed at both ends: sign, digits, at most one decimal point or comma,
 // at least one digit.
-bool isNumberText(const std::string& s)
+bool isNumberText(std::string_view t)
 {
-    std::string t = rt::AllTrim(s);
+    auto b = t.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return false;
+    t = t.substr(b, t.find_last_not_of(' ') - b + 1);
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
         ++i;
@@ -141,6 +137,17 @@ bool isNumberText(const std::string& s)
             return false;
     }
     return digits > 0;
+}
+
+// The number of a text that isNumberText accepted, its comma read as the decimal point.
+double numberOfText(std::string_view t)
+{
+    auto comma = t.find(',');
+    if (comma == std::string_view::npos)
+        return rt::ValNumber(t);
+    std::string s(t);
+    s[comma] = '.';
+    return rt::ValNumber(s);
 }
 }  // namespace
 
@@ -282,35 +289,96 @@ std::pair<int, int> TTab::GetLstRowCol()
 
 void TTab::SetText(int row, int col, const rt::Value& value)
 {
-    std::string text = value.isNil() ? std::string() : displayText(value);
-    if (value.isNil() || blankOnly(text)) {
-        CKTBL16::SetText(row, col, std::string());
-    } else {
-        CellAttr a = GetAttr(row, col);
-        a.nFlags &= ~uint32_t(CKTBL_ALIGN_MASK);
-        rt::Value typed = CHECK_TYPE(text, 1);
-        std::string cell;
-        if (typed.isNumber()) {
-            a.nFlags |= CKTBL_ALIGN_RIGHT;
-            cell = rt::LTrim(rt::Transform(rt::Value(typed.num()), cZahlFormat));
-        } else {
-            cell = typed.text();
-        }
-        CKTBL16::SetText(row, col, cell);
-        CKTBL16::SetAttr(a, row, col);
+    if (value.isText()) {
+        PutText(row, col, value.text());
+        return;
     }
-    growArrays();
+    std::string text = value.isNil() ? std::string() : displayText(value);
+    PutText(row, col, text);
+}
+
+void TTab::PutText(int row, int col, std::string_view text)
+{
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        putCell(row, col, std::string(), -1);
+    } else if (isNumberText(text)) {
+        PutNumber(row, col, numberOfText(text));
+    } else {
+        auto e = text.find_last_not_of(' ');
+        putCell(row, col, std::string(text.substr(0, e + 1)), CKTBL_ALIGN_LEFT);
+    }
+}
+
+void TTab::PutNumber(int row, int col, double value)
+{
+    if (picture_.text != cZahlFormat) {
+        // Plain pictures (digit places and one point) are formatted here; others by Transform.
+        picture_.text = cZahlFormat;
+        picture_.plain = true;
+        picture_.places = 0;
+        picture_.decimals = 0;
+        bool point = false;
+        for (char ch : cZahlFormat) {
+            if (ch == '9' || ch == '#') {
+                ++picture_.places;
+                picture_.decimals += point;
+            } else if (ch == '.' && !point)
+                point = true;
+            else
+                picture_.plain = false;
+        }
+        picture_.width = picture_.places + (point ? 1 : 0);
+    }
+    std::string cell;
+    if (picture_.plain) {
+        cell = rt::RoundedText(value, picture_.decimals);
+        if (cell.empty())
+            cell = "0";  // not finite: no number the sheet can show
+    } else {
+        cell = rt::LTrim(rt::Transform(rt::Value(value), cZahlFormat));
+        // A number too wide for the picture keeps its value: its digits in full, not asterisks.
+        if (cell.find('*') != std::string::npos)
+            cell = rt::RoundedText(value, picture_.decimals);
+    }
+    putCell(row, col, std::move(cell), CKTBL_ALIGN_RIGHT);
+}
+
+void TTab::putCell(int row, int col, std::string text, int align)
+{
+    grid::GridControl* g = control();
+    if (!g || row < 0 || col < 0)
+        return;
+    grid::GridModel& m = g->model;
+    bool grows = row > m.rows() || col > m.cols();
+    m.setText(row, col, std::move(text));
+    if (align >= 0) {
+        CellAttr a = m.attr(row, col);
+        a.nFlags = (a.nFlags & ~uint32_t(CKTBL_ALIGN_MASK)) | uint32_t(align);
+        m.setAttr(row, col, a);
+    }
+    g->changed();
+    if (grows)
+        growArrays();
 }
 
 rt::Value TTab::uGetVal(int row, int col) const
 {
-    std::string text = GetText(row, col);
-    if (blankOnly(text))
+    const grid::GridControl* g = control();
+    if (!g || g->model.blank(row, col))
         return rt::Value();
-    CellAttr a = GetAttr(row, col);
-    if (a.align() == 0)
-        return rt::Value(text);
-    return rt::Val(text);
+    const grid::GridModel& m = g->model;
+    if (m.attr(row, col).align() == 0)
+        return rt::Value(m.text(row, col));
+    return rt::Value::numberDec(m.number(row, col), m.numberDecimals(row, col));
+}
+
+bool TTab::NumberAt(int row, int col, double& value) const
+{
+    const grid::GridControl* g = control();
+    if (!g || g->model.blank(row, col) || g->model.attr(row, col).align() == 0)
+        return false;
+    value = g->model.number(row, col);
+    return true;
 }
 
 CellRange TTab::GetSel()

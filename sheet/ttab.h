@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/grid/cktbl16.h"
@@ -76,9 +77,15 @@ public:
     // The typed write: a number text becomes a right-aligned number cell in cZahlFormat; nothing
     // or a blank text empties the cell and leaves its attribute.
     void SetText(int row, int col, const rt::Value& value);
+    // SetText of a text, and of a number as it stands (formatted with cZahlFormat; a number too
+    // wide for the picture keeps all its digits).
+    void PutText(int row, int col, std::string_view text);
+    void PutNumber(int row, int col, double value);
     // The typed read: nothing for an empty cell, the text of a text cell, the number of a number
-    // cell.
+    // cell (the number its text reads as, kept by the grid next to the text).
     rt::Value uGetVal(int row, int col) const;
+    // The number of a number cell; false for text cells and empty cells.
+    bool NumberAt(int row, int col, double& value) const;
     // The first selected block, a top row or left column of 0 raised to 1.
     CellRange GetSel() override;
 
@@ -158,7 +165,14 @@ public:
     std::shared_ptr<TMdiChild> oMdiChild;  // the sheet window (also reachable as oWnd, the grid's parent)
 
 private:
+    // Stores the text; align >= 0 also makes the cell a text (0) or number (2) cell.
+    void putCell(int row, int col, std::string text, int align);
     void growArrays();
+    struct Picture {
+        std::string text;  // cZahlFormat as analysed
+        bool plain = false;
+        int places = 0, decimals = 0, width = 0;
+    } picture_;
     int seriesLines() const;
     void rewriteNumbers();
     void applyFilter(bool on, int answer);

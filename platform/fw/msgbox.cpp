@@ -19,15 +19,16 @@ struct BoxButton {
     const char* caption;
 };
 
+// The captions carry their mnemonics: Alt and the letter, or the letter alone, press them.
 std::vector<BoxButton> buttonsOf(UINT flags)
 {
     switch (flags & 0x0F) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "Abbruch"}, {IDRETRY, "Wiederholen"}, {IDIGNORE, "Ignorieren"}};
-    case MB_YESNOCANCEL: return {{IDYES, "Ja"}, {IDNO, "Nein"}, {IDCANCEL, "Abbrechen"}};
-    case MB_YESNO: return {{IDYES, "Ja"}, {IDNO, "Nein"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "Wiederholen"}, {IDCANCEL, "Abbrechen"}};
-    default: return {{IDOK, "OK"}};
+    case MB_OKCANCEL: return {{IDOK, "&OK"}, {IDCANCEL, "&Abbrechen"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abbruch"}, {IDRETRY, "&Wiederholen"}, {IDIGNORE, "&Ignorieren"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Ja"}, {IDNO, "&Nein"}, {IDCANCEL, "&Abbrechen"}};
+    case MB_YESNO: return {{IDYES, "&Ja"}, {IDNO, "&Nein"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Wiederholen"}, {IDCANCEL, "&Abbrechen"}};
+    default: return {{IDOK, "&OK"}};
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <cstring>
 
@@ -46,6 +47,37 @@ bool scriptedButton(const fw::ModalTicket& t, fw::ModalRecord& r, const char* wh
     throw fw::ModalScriptError(std::string("the answer for the ") + what + " presses no button");
 }
 
+// The printer set-up's choice for the whole run: the print dialog starts from it. Without any
+// printer installed it is a PDF file, which the dialogs offer then too.
+QPrinter& setupPrinter()
+{
+    static QPrinter* setup = [] {
+        auto* p = new QPrinter(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(QDir::home().filePath(QStringLiteral("zupgraf.pdf")));
+        }
+        return p;
+    }();
+    return *setup;
+}
+
+// The user has confirmed the set-up at least once.
+bool g_setupChosen = false;
+
+// A new printer of the set-up's choice.
+void takeSetup(QPrinter& printer)
+{
+    const QPrinter& setup = setupPrinter();
+    if (setup.outputFormat() == QPrinter::PdfFormat) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(setup.outputFileName());
+    } else {
+        printer.setPrinterName(setup.printerName());
+    }
+    printer.setPageLayout(setup.pageLayout());
+}
+
 bool scripted(PRINTDLG* pd, QPrinter& printer)
 {
     fw::ModalTicket t = fw::TakeModalAnswer(fw::ModalKind::PrintDialog, {}, "Drucken");
@@ -55,7 +87,10 @@ bool scripted(PRINTDLG* pd, QPrinter& printer)
     r.flags = pd->Flags;
     r.buttons = {"OK", "Abbrechen"};
     bool ok = scriptedButton(t, r, "print dialog");
+    // The answer's file, else the file the set-up chose, else one in the temporary directory.
+    bool setupFile = g_setupChosen && printer.outputFormat() == QPrinter::PdfFormat;
     QString file = t.answer.hasFile() ? QString::fromStdString(t.answer.fileName())
+                   : setupFile        ? printer.outputFileName()
                                       : QDir::temp().filePath(QStringLiteral("zupgraf.pdf"));
     if (ok) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -74,6 +109,7 @@ BOOL PrintDlg(PRINTDLG* pd)
         return FALSE;
     fw::ModalScope scope;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    takeSetup(*printer);
     printer->setFullPage(false);
     bool ok;
     if (fw::ModalScripted()) {
@@ -102,8 +138,8 @@ BOOL PrintSetupDlg(HWND owner)
 {
     (void)owner;
     fw::ModalScope scope;
-    // One printer for the whole run, so the dialog opens with the last choice.
-    static QPrinter* setup = new QPrinter(QPrinter::HighResolution);
+    // One printer for the whole run: the dialog opens with the last choice, printing uses it.
+    QPrinter& setup = setupPrinter();
     if (fw::ModalScripted()) {
         fw::ModalTicket t = fw::TakeModalAnswer(fw::ModalKind::PrintSetup, {}, "Drucker einrichten");
         fw::ModalRecord r;
@@ -112,13 +148,23 @@ BOOL PrintSetupDlg(HWND owner)
         r.flags = PD_PRINTSETUP | PD_USEDEVMODECOPIES;
         r.buttons = {"OK", "Abbrechen"};
         bool ok = scriptedButton(t, r, "printer set-up");
+        // An answer with a file chooses printing to that PDF file.
+        if (ok && t.answer.hasFile()) {
+            setup.setOutputFormat(QPrinter::PdfFormat);
+            setup.setOutputFileName(QString::fromStdString(t.answer.fileName()));
+            r.answer = t.answer.fileName();
+        }
         fw::RecordModal(t.slot, std::move(r));
+        g_setupChosen = g_setupChosen || ok;
         return ok ? TRUE : FALSE;
     }
-    QPrintDialog dlg(setup, QApplication::activeWindow());
+    // Printing to a PDF file is one of the choices, the only one without an installed printer.
+    QPrintDialog dlg(&setup, QApplication::activeWindow());
     dlg.setWindowTitle(QStringLiteral("Drucker einrichten"));
-    dlg.setOptions(QPrintDialog::PrintShowPageSize);
-    return dlg.exec() == QDialog::Accepted ? TRUE : FALSE;
+    dlg.setOptions(QPrintDialog::PrintShowPageSize | QPrintDialog::PrintToFile);
+    bool ok = dlg.exec() == QDialog::Accepted;
+    g_setupChosen = g_setupChosen || ok;
+    return ok ? TRUE : FALSE;
 }
 
 HDC PrintDialogDC(HWND owner, bool landscape, DWORD flags)

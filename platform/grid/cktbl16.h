@@ -98,7 +98,7 @@ public:
     virtual void InsertCols(int after, int count);        // 29
     virtual void RemoveRows(int first, int last);         // 30
     virtual void RemoveCols(int first, int last);         // 31
-    std::string GetText(int row, int col) const;          // 32: at most 99 characters
+    std::string GetText(int row, int col) const;          // 32: the whole text
     void SetText(int row, int col, const std::string& text);                   // 33
     void SetRectText(int top, int left, int bottom, int right, const std::string& text);  // 34
     void SetAttr(const CellAttr& a, int row, int col);    // 35

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rt/text.h"
+
 namespace grid {
 
 namespace {
@@ -150,8 +152,31 @@ void GridModel::setText(int row, int col, std::string text)
         setRows(row);
     if (col > cols_)
         setCols(col);
-    cells_[std::size_t(row)][std::size_t(col)].text = std::move(text);
+    Cell& c = cells_[std::size_t(row)][std::size_t(col)];
+    c.text = std::move(text);
+    c.blank = c.text.find_first_not_of(" \t\r\n") == std::string::npos;
+    int decimals = 0;
+    c.num = c.blank ? 0.0 : rt::ValNumber(c.text, &decimals);
+    c.decimals = int16_t(std::min(decimals, 32767));
     touch();
+}
+
+double GridModel::number(int row, int col) const
+{
+    auto c = cellAt(row, col);
+    return c ? c->num : 0.0;
+}
+
+int GridModel::numberDecimals(int row, int col) const
+{
+    auto c = cellAt(row, col);
+    return c ? c->decimals : 0;
+}
+
+bool GridModel::blank(int row, int col) const
+{
+    auto c = cellAt(row, col);
+    return !c || c->blank;
 }
 
 const std::string& GridModel::text(int row, int col) const
@@ -185,8 +210,11 @@ void GridModel::setAttr(int row, int col, const CellAttr& a)
     if (col > cols_)
         setCols(col);
     auto& c = cells_[std::size_t(row)][std::size_t(col)];
-    if (!c.attr || !(*c.attr == a))
-        c.attr = std::make_shared<const CellAttr>(a);
+    if (!c.attr || !(*c.attr == a)) {
+        if (!lastAttr_ || !(*lastAttr_ == a))
+            lastAttr_ = std::make_shared<const CellAttr>(a);
+        c.attr = lastAttr_;
+    }
     touch();
 }
 

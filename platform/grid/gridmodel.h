@@ -4,7 +4,9 @@
 //
 // Rows 1..rows() and columns 1..cols() are data cells; row 0 and column 0 are the labels, which
 // the grid numbers itself unless a label text was written. A cell has a text and, optionally,
-// an attribute of its own; without one it shows the default cell (or label) attribute.
+// an attribute of its own; without one it shows the default cell (or label) attribute. Next to
+// its text each cell keeps the number the text reads as (the run time's VAL) and whether the
+// text is blank, both set by every write, so readers of values never parse texts again.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,11 @@ public:
     // The text a label shows: the written one, or the grid's number ("1", "2" .. / "A", "B" ..).
     std::string labelText(int row, int col) const;
     bool hasText(int row, int col) const { return !text(row, col).empty(); }
+    // The number the text reads as (VAL: 0 without digits) and the decimals read with it.
+    double number(int row, int col) const;
+    int numberDecimals(int row, int col) const;
+    // Empty, or only blanks, tabs, carriage returns and line feeds.
+    bool blank(int row, int col) const;
 
     // Own attribute of a cell or label; clearAttr drops it, so the default shows again.
     void setAttr(int row, int col, const CellAttr& a);
@@ -116,6 +123,9 @@ private:
     struct Cell {
         std::string text;
         std::shared_ptr<const CellAttr> attr;  // null: the default
+        double num = 0;                        // VAL of text
+        int16_t decimals = 0;
+        bool blank = true;
     };
     using Row = std::vector<Cell>;  // index 0 .. cols_
 
@@ -127,6 +137,8 @@ private:
     int rows_ = 0;
     int cols_ = 0;
     std::vector<Row> cells_;  // index 0 .. rows_
+    // The attribute last given to a cell: a run of cells with the same attribute shares it.
+    std::shared_ptr<const CellAttr> lastAttr_;
     CellAttr cellAttr_;
     CellAttr labelAttr_;
     int defColWidth_ = kDefColWidth;

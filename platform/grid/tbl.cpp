@@ -102,9 +102,8 @@ std::string TBLGETTXT(HWND h, int row, int col)
     auto g = grid::FromHwnd(h);
     if (!g)
         return std::string();
-    const std::string& t = g->model.text(row, col);
-    // The read buffer holds 99 characters and its NUL.
-    return t.size() <= 99 ? t : rt::Left(t, 99);
+    // The whole text: what a cell holds is what copy and save give.
+    return g->model.text(row, col);
 }
 void TBLSETTXT(HWND h, int row, int col, const std::string& text) { CKTBLSETTEXT(h, row, col, text.c_str()); }
 void TBLSETRTXT(HWND h, int top, int left, int bottom, int right, const std::string& text)

@@ -42,7 +42,7 @@ void TBLINSROW(HWND h, int after, int count);
 void TBLINSCOL(HWND h, int after, int count);
 void TBLDELROWS(HWND h, int first, int last);
 void TBLDELCOLS(HWND h, int first, int last);
-// At most 99 characters of the cell's text.
+// The cell's whole text.
 std::string TBLGETTXT(HWND h, int row, int col);
 void TBLSETTXT(HWND h, int row, int col, const std::string& text);
 void TBLSETRTXT(HWND h, int top, int left, int bottom, int right, const std::string& text);

@@ -46,18 +46,6 @@ std::size_t charOffset(std::string_view s, std::size_t n)
     return i;
 }
 
-std::string fixed(double n, int dec)
-{
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed, dec < 0 ? 0 : dec);
-    if (r.ec != std::errc())
-        return "0";
-    std::string s(buf, r.ptr);
-    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
-        s.erase(0, 1);  // no "-0"
-    return s;
-}
-
 bool isDigitPlace(char c) { return c == '9' || c == '#'; }
 
 }  // namespace
@@ -128,44 +116,45 @@ bool exactEqual(std::string_view a, std::string_view b) { return exactCompare(a,
 
 Value Val(std::string_view s)
 {
+    int decimals = 0;
+    double d = ValNumber(s, &decimals);
+    return Value::numberDec(d, decimals);
+}
+
+double ValNumber(std::string_view s, int* decimals)
+{
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
-    std::string num;
+    bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
-        if (s[i] == '-')
-            num += '-';
+        negative = s[i] == '-';
         ++i;
     }
-    int digits = 0, decimals = 0;
+    const std::size_t begin = i;
+    int digits = 0, decs = 0;
     bool point = false;
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (c >= '0' && c <= '9') {
-            num += c;
             ++digits;
-            if (point)
-                ++decimals;
+            decs += point;
         } else if (c == '.' && !point) {
             point = true;
-            num += c;
         } else {
             break;
         }
     }
+    if (decimals)
+        *decimals = digits ? decs : 0;
     if (digits == 0)
-        return Value::numberDec(0.0, 0);
-    std::string t = num;
-    if (t.back() == '.')
-        t.pop_back();
-    const char* b = t.c_str();
-    if (*b == '-')
-        ++b;  // from_chars takes no sign of its own for the "-." case; add it back below
+        return 0.0;
+    std::size_t end = i;
+    if (s[end - 1] == '.')
+        --end;
     double d = 0.0;
-    std::from_chars(b, t.c_str() + t.size(), d);
-    if (t[0] == '-')
-        d = -d;
-    return Value::numberDec(d, decimals);
+    std::from_chars(s.data() + begin, s.data() + end, d);
+    return negative ? -d : d;
 }
 
 std::string Str(double n, int width, int dec)
@@ -174,7 +163,7 @@ std::string Str(double n, int width, int dec)
         width = 1;
     if (dec < 0)
         dec = 0;
-    std::string s = std::isfinite(n) ? fixed(Round(n, dec), dec) : std::string(width, '*');
+    std::string s = std::isfinite(n) ? RoundedText(n, dec) : std::string(width, '*');
     if (int(s.size()) > width)
         return std::string(width, '*');
     return std::string(width - s.size(), ' ') + s;
@@ -188,6 +177,20 @@ std::string Str(const Number& n)
         dec = 2;
     int width = n.width >= 0 ? n.width : 10 + (dec > 0 ? dec + 1 : 0);
     return Str(n.value, width, dec);
+}
+
+bool isNumberPicture(std::string_view picture)
+{
+    if (picture.empty() || picture.size() > kMaxNumberPicture || !isDigitPlace(picture[0]))
+        return false;
+    bool point = false;
+    for (char c : picture) {
+        if (c == '.' && !point)
+            point = true;
+        else if (!isDigitPlace(c))
+            return false;
+    }
+    return true;
 }
 
 std::string Transform(const Value& v, std::string_view picture)

@@ -42,6 +42,8 @@ int exactCompare(std::string_view a, std::string_view b);
 // read after the point as its decimals and no width of its own.
 Value Val(std::string_view s);
 inline double ValNum(std::string_view s) { return Val(s).num(); }
+// The number of VAL without a Value; the count of decimals read goes to *decimals when given.
+double ValNumber(std::string_view s, int* decimals = nullptr);
 
 // STR: n right-aligned in `width` characters with `dec` decimals (rounded, halves away from zero);
 // a number that does not fit gives `width` asterisks.
@@ -58,6 +60,13 @@ std::string Str(const Number& n);
 // inserted between the text's characters. "@!" upper-cases the whole text. An empty picture gives
 // XTOC of the value.
 std::string Transform(const Value& v, std::string_view picture);
+
+// A number picture that a sheet cell can show and read back as the number it was given: digit
+// places ("9" or "#") with at most one "." after the first of them, and no other character (a
+// literal such as "," would be read back as a decimal point, letters would replace the digits).
+// At most kMaxNumberPicture characters, so no cell text grows beyond what a double carries.
+constexpr std::size_t kMaxNumberPicture = 32;
+bool isNumberPicture(std::string_view picture);
 
 // XTOC: the display text of any Value.
 //   text       the text itself

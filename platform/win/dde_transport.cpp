@@ -21,6 +21,7 @@
 #include <set>
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -197,6 +198,8 @@ bool LayoutAllowed(const WireMessage& m)
         return is(m.lo, kWordRaw) && is(m.hi, kWordAtom);
     case WM_DDE_EXECUTE:
         return is(m.lo, kWordRaw) && blockOrNull(m.hi);
+    case WM_SHOWWINDOW:  // a window of the conversation is to be shown: the command in lo
+        return is(m.lo, kWordRaw) && is(m.hi, kWordRaw);
     default:
         return false;
     }
@@ -209,6 +212,8 @@ namespace {
 constexpr std::size_t kMaxProxiesPerPeer = 256;
 constexpr std::size_t kMaxAtomsPerPeer = 512;
 constexpr std::size_t kMaxLentPerPeer = 4096;
+constexpr std::size_t kMaxHeldPerPeer = 256;  // copies of a peer's blocks alive here at one time
+constexpr UINT kDeliver = WM_USER + 0x3D0;    // the relay hands a queued message to its receiver
 constexpr std::size_t kMaxOutBuffer = 4 * kMaxFrame;
 constexpr int64_t kInitiateWindowMs = 60000;  // how long an answer to an initiate is expected
 
@@ -275,6 +280,21 @@ struct Connection {
     std::map<std::string, ATOM> atoms;  // name (lower case) -> atom we hold a reference of
     std::set<HGLOBAL> lent;             // our blocks that the peer holds a copy of
     std::deque<HGLOBAL> lentOrder;
+    std::size_t queued = 0;             // its acknowledgements and data waiting in kDeliveries
+};
+
+// An acknowledgement or data message of a peer on its way to a local window, with the block
+// that came with it. The receiver reads and frees such a block while it handles the message
+// (or, without the release bit, leaves it to its sender, whose copy this is); whatever is still
+// the same block afterwards nobody has taken, and goes.
+struct Delivery {
+    HWND to = 0;
+    UINT msg = 0;
+    HWND from = 0;
+    LPARAM lParam = 0;
+    HGLOBAL block = 0;
+    uint64_t identity = 0;
+    std::weak_ptr<Connection> conn;
 };
 
 struct State {
@@ -285,6 +305,7 @@ struct State {
     HWND relay = 0;
     std::vector<std::shared_ptr<Connection>> conns;
     std::map<HWND, Proxy> proxies;
+    std::deque<Delivery> deliveries;
     int dropped = 0;
 };
 
@@ -447,6 +468,36 @@ HWND proxyFor(const std::shared_ptr<Connection>& c, uint16_t remote)
     return h;
 }
 
+// The copies of the peer's blocks alive here: those on their way to a receiver and the poke
+// and execute blocks that wait for their receiver's answer.
+std::size_t heldBy(const Connection& c)
+{
+    std::size_t n = c.queued;
+    for (auto& [remote, h] : c.proxies)
+        if (auto it = g->proxies.find(h); it != g->proxies.end())
+            n += it->second.pokes.size() + it->second.executes.size();
+    return n;
+}
+
+void freeUntaken(const Delivery& d)
+{
+    if (d.block && GlobalIdentity(d.block) == d.identity)
+        GlobalFree(d.block);
+}
+
+void deliverNext()
+{
+    if (!g || g->deliveries.empty())
+        return;
+    Delivery d = g->deliveries.front();
+    g->deliveries.pop_front();
+    if (auto c = d.conn.lock(); c && c->queued)
+        --c->queued;
+    if (IsWindow(d.to))
+        SendMessage(d.to, d.msg, d.from, d.lParam);
+    freeUntaken(d);
+}
+
 void closeConnection(const std::shared_ptr<Connection>& c)
 {
     c->closed = true;
@@ -499,6 +550,17 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     if (m.freeHandle && !c->lent.count(m.freeHandle))
         return drop("release of a block that was never sent");
 
+    if (m.msg == WM_SHOWWINDOW) {
+        // Shown without taking the focus from the user, as the other side asked.
+        int cmd = m.lo.value;
+        if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE)
+            return drop("show command that is not carried");
+        ShowWindow(m.to, cmd);
+        return;
+    }
+    bool carriesBlock = m.lo.tag == kWordBlock || m.hi.tag == kWordBlock;
+    if (carriesBlock && heldBy(*c) >= kMaxHeldPerPeer)
+        return drop("peer holds too many blocks here");
     HWND proxy = proxyFor(c, m.from);
     if (!proxy)
         return drop("too many peer windows");
@@ -552,6 +614,14 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
         for (HWND h : targets)
             if (IsWindow(h) && IsWindow(proxy))
                 SendMessage(h, WM_DDE_INITIATE, proxy, lParam);
+        return;
+    }
+    if ((m.msg == WM_DDE_ACK || m.msg == WM_DDE_DATA) && m.lo.tag == kWordBlock && local[0]) {
+        // In the queue's order, through the relay, which lives as long as the transport.
+        g->deliveries.push_back(
+            Delivery{m.to, m.msg, proxy, lParam, HGLOBAL(local[0]), GlobalIdentity(local[0]), c});
+        ++c->queued;
+        PostMessage(g->relay, kDeliver, 0, 0);
         return;
     }
     PostMessage(m.to, m.msg, proxy, lParam);
@@ -714,6 +784,10 @@ WireWord blockWord(HGLOBAL h)
 
 LRESULT relayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == kDeliver) {
+        deliverNext();
+        return 0;
+    }
     if (msg != WM_DDE_INITIATE || !g)
         return 0;
     HWND from = wParam;
@@ -735,8 +809,30 @@ LRESULT relayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// ShowWindow of a peer's window: the peer is asked to show it.
+void showPeerWindow(HWND hwnd, int cmd)
+{
+    auto it = g->proxies.find(hwnd);
+    if (it == g->proxies.end())
+        return;
+    auto c = it->second.conn.lock();
+    if (!c || c->closed)
+        return;
+    WireMessage m;
+    m.msg = WM_SHOWWINDOW;
+    m.to = it->second.remote;
+    m.from = g->relay;
+    m.lo = rawWord(WORD(cmd));
+    m.hi = rawWord(0);
+    sendMessage(c, m);
+}
+
 LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_SHOWWINDOW && g) {
+        showPeerWindow(hwnd, int(lParam));
+        return 0;
+    }
     if (msg < WM_DDE_FIRST || msg > WM_DDE_LAST || msg == WM_DDE_INITIATE || !g)
         return 0;  // broadcasts reach the peers through the relay
     auto it = g->proxies.find(hwnd);
@@ -854,7 +950,77 @@ bool validName(const std::string& n)
     });
 }
 
+// The socket's path for RemoveSocketFile, which must not allocate.
+char g_socketPath[sizeof(sockaddr_un::sun_path)] = {};
+
+void removeOnSignal(int sig)
+{
+    RemoveSocketFile();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void removeAtExit() { RemoveSocketFile(); }
+
+void installCleanup()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    std::atexit(removeAtExit);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction now{}, before{};
+        if (::sigaction(sig, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
+            continue;  // a signal the process was told to ignore stays ignored
+        if (before.sa_handler != SIG_DFL)
+            continue;  // someone else handles it
+        now.sa_handler = removeOnSignal;
+        sigemptyset(&now.sa_mask);
+        ::sigaction(sig, &now, nullptr);
+    }
+}
+
+// Sockets of processes that have gone: nothing accepts on them any more.
+void removeStaleSockets(const std::string& dir, const std::string& own)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() <= 5 || n.compare(n.size() - 5, 5, ".sock") != 0)
+            continue;
+        std::string p = dir + "/" + n;
+        struct stat st{};
+        if (p == own || ::lstat(p.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (p.size() >= sizeof addr.sun_path)
+            continue;
+        std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED)
+            stale.push_back(p);
+        ::close(fd);
+    }
+    ::closedir(d);
+    for (auto& p : stale)
+        ::unlink(p.c_str());
+}
+
 }  // namespace
+
+void RemoveSocketFile()
+{
+    if (g_socketPath[0])
+        ::unlink(g_socketPath);
+    g_socketPath[0] = 0;
+}
 
 std::string DefaultDirectory()
 {
@@ -921,6 +1087,9 @@ bool StartTransport(const std::string& nameGiven, const std::string& directory)
         ::unlink(path.c_str());
         return false;
     }
+    removeStaleSockets(dir, path);
+    installCleanup();
+    std::memcpy(g_socketPath, path.c_str(), path.size() + 1);
     g = new State;
     g->dir = dir;
     g->path = path;
@@ -938,9 +1107,12 @@ void StopTransport()
     auto conns = g->conns;
     for (auto& c : conns)
         closeConnection(c);
+    for (auto& d : g->deliveries)
+        freeUntaken(d);
+    g->deliveries.clear();
     g->accept.reset();
     ::close(g->listenFd);
-    ::unlink(g->path.c_str());
+    RemoveSocketFile();
     HWND relay = g->relay;
     g->relay = 0;
     delete g;

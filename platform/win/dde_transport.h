@@ -49,12 +49,17 @@ enum : uint8_t {
 };
 
 // Starts the transport of this process: the relay window and the socket "<name>.sock" in the
-// directory (both empty: the process id and the private runtime directory). Answers false,
+// directory (both empty: the process id and the private runtime directory). Sockets in the
+// directory that no process listens on any more are removed first. Answers false,
 // with a line on stderr, when there is no Qt application, the directory is not private or the
 // socket cannot be made; DDE inside the process works all the same. Starting twice is a no-op.
 bool StartTransport(const std::string& name = {}, const std::string& directory = {});
 // Closes every connection, removes the socket file, the proxies and the relay window.
 void StopTransport();
+// Removes the socket file only, and may be called from a signal handler or just before the
+// process ends at once. StartTransport also arranges it for SIGTERM, SIGINT and SIGHUP (the
+// signal then ends the process as it would have) and for exit().
+void RemoveSocketFile();
 bool TransportRunning();
 // The directory and the socket path in use ("" when not running).
 std::string TransportDirectory();

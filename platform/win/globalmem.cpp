@@ -8,6 +8,13 @@ struct Block {
     UINT flags = 0;
     std::vector<uint8_t> bytes;
     int locks = 0;
+    uint64_t identity = nextIdentity();
+
+    static uint64_t nextIdentity()
+    {
+        static uint64_t n = 0;
+        return ++n;
+    }
 };
 
 win::HandleTable<Block>& blocks()
@@ -88,6 +95,12 @@ HGLOBAL GlobalFromBytes(UINT flags, const std::vector<uint8_t>& bytes)
     b->flags = flags;
     b->bytes = bytes;
     return blocks().add(std::move(b));
+}
+
+uint64_t GlobalIdentity(HGLOBAL h)
+{
+    auto* b = blocks().get(h);
+    return b ? b->identity : 0;
 }
 
 std::size_t GlobalBlockCount() { return blocks().size(); }

@@ -45,6 +45,9 @@ namespace win {
 // between processes. GlobalFromBytes answers 0 when no handle is left.
 std::vector<uint8_t> GlobalBytes(HGLOBAL h);
 HGLOBAL GlobalFromBytes(UINT flags, const std::vector<uint8_t>& bytes);
+// A number that no other block of the run has had (0 for an unknown handle): tells whether a
+// handle still names the same block after someone may have freed it and allocated anew.
+uint64_t GlobalIdentity(HGLOBAL h);
 // Number of live blocks (for tests and the resource figures).
 std::size_t GlobalBlockCount();
 }  // namespace win

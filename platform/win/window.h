@@ -98,7 +98,8 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt);
 // Outer position and size; a child's position is in its parent's client coordinates.
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 // SW_HIDE, SW_SHOWNORMAL, SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED, SW_RESTORE, SW_SHOW, SW_SHOWNA ...
-// Answers whether the window was visible before.
+// Answers whether the window was visible before. A window without a widget (a message window)
+// is sent WM_SHOWWINDOW with the command in lParam instead.
 BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);

@@ -7,6 +7,7 @@
 #include "chart/tgraph.h"
 #include "platform/fw/buttonbar.h"
 #include "platform/fw/mdi.h"
+#include "platform/fw/menu.h"
 #include "platform/fw/modal.h"
 #include "platform/fw/twindow.h"
 #include "platform/win/atoms.h"
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include <poll.h>
@@ -94,11 +97,13 @@ protected:
         std::string cell22, cell12;
         std::string title;
         double showMode;
+        std::string picture;
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
     Snapshot snapshot()
     {
-        return {tab().GetLstRowCol(), tab().GetText(2, 2), tab().GetText(1, 2), app->cTitle, app->oTGraph->X_nShowMode};
+        return {tab().GetLstRowCol(), tab().GetText(2, 2), tab().GetText(1, 2), app->cTitle, app->oTGraph->X_nShowMode,
+                tab().cZahlFormat};
     }
 
     fs::path oldCwd;
@@ -234,6 +239,14 @@ TEST_F(Dde, RefusedPokesLeaveTheDocumentAsItWas)
         {"XACHSE_SHOWMODE", "eins", 2},
         {"XACHSE_SHOWMODE", "1x", 2},
         {"XACHSE_SHOWMODE", "", 2},
+        {"XACHSE_SHOWMODE", "99999", 2},
+        {"XACHSE_SHOWMODE", "-3", 2},
+        {"XACHSE_SHOWMODE", "0.5", 2},
+        // Pictures whose cell texts would not read back as their numbers.
+        {"ZAHLENFORMAT", "xyz", 2},
+        {"ZAHLENFORMAT", "99,999.99", 2},
+        {"ZAHLENFORMAT", "  ", 2},
+        {"ZAHLENFORMAT", std::string(40, '9'), 2},
         // The 80-character read would make this "SETDATA" and blanks.
         {"SETDATA" + std::string(72, ' ') + "ZZZ", "a\tb\r\n", 2},
     };
@@ -246,10 +259,17 @@ TEST_F(Dde, RefusedPokesLeaveTheDocumentAsItWas)
         EXPECT_FALSE(fs::exists(dir / "temp.txt"));
     }
 
-    // A wrong text from a registered program is refused too; the link stays.
-    ASSERT_TRUE(client->Poke("REGISTER", "FALSCH", 2));
-    EXPECT_EQ(client->nRetCode, 255);
-    EXPECT_EQ(app->nPrgLink, 1);
+    // A typed number still reads back as itself after the refused pictures.
+    tab().SetText(5, 5, rt::Value(1234.5));
+    EXPECT_EQ(tab().uGetVal(5, 5).num(), 1234.5);
+
+    // Once registered, any text answers with the link, which stays as it is.
+    for (const char* text : {"FALSCH", "ZUP-HAUSHALT"}) {
+        ASSERT_TRUE(client->Poke("REGISTER", text, 2));
+        EXPECT_EQ(client->nAck, 0);
+        EXPECT_EQ(client->nRetCode, 1) << text;
+        EXPECT_EQ(app->nPrgLink, 1);
+    }
 }
 
 TEST_F(Dde, LayoutAndModeItems)
@@ -758,4 +778,185 @@ TEST_F(Dde, TheClientTalksToAServerInAnotherProcess)
     StopTransport();
     w->Destroy();
     fs::remove_all(rt);
+}
+
+// ---- What a peer's frames may leave behind ------------------------------------------------------
+
+namespace {
+
+// Frames kept as [u16 length][payload], addressed to window 0: re-framed for the wire and sent
+// to the given window.
+std::vector<uint8_t> framesTo(const fs::path& file, uint16_t to)
+{
+    std::ifstream f(file, std::ios::binary);
+    std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), {}), out;
+    for (std::size_t i = 0; i + 2 <= d.size();) {
+        std::size_t len = d[i] | (d[i + 1] << 8);
+        std::vector<uint8_t> p(d.begin() + std::ptrdiff_t(i + 2), d.begin() + std::ptrdiff_t(i + 2 + len));
+        i += 2 + len;
+        p[4] = uint8_t(to & 0xFF);
+        p[5] = uint8_t(to >> 8);
+        for (int k = 0; k < 4; ++k)
+            out.push_back(uint8_t(p.size() >> (8 * k)));
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Dde, ARegisteredPeerIsShownAndItsUnaskedFramesLeaveNoBlocksBehind)
+{
+    fs::path rt = fs::path("/tmp") / ("zddu" + std::to_string(::getpid()));
+    fs::remove_all(rt);
+    ASSERT_TRUE(StartTransport("srv", rt.string()));
+    WirePeer peer;
+    peer.fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = TransportSocketPath();
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::connect(peer.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    const uint16_t me = 0x0777;
+    WireMessage m;
+    peer.send(wire(WM_DDE_INITIATE, HWND_BROADCAST, me, atomW("zupgrafik"), atomW("zupgrafik")));
+    ASSERT_TRUE(peer.next(m));
+    ASSERT_EQ(m.msg, WM_DDE_ACK);
+    peer.send(wire(WM_DDE_POKE, frame(), me, blockW(0x0301, pokeBytes("ZUP-HAUSHALT")), atomW("REGISTER")));
+    ASSERT_TRUE(peer.next(m));
+    ASSERT_EQ(app->nPrgLink, 1);
+    // The external program's button shows the registered program's window: the peer is told.
+    app->oBtn_Extern->Click();
+    ASSERT_TRUE(peer.next(m));
+    EXPECT_EQ(m.msg, WM_SHOWWINDOW);
+    EXPECT_EQ(m.to, me);
+    EXPECT_EQ(m.lo.value, SW_SHOWNA);
+    pump();
+    std::size_t blocks = win::GlobalBlockCount();
+
+    // Data and acknowledgements that nothing asked for: the frame takes none of their blocks.
+    fs::path data = fs::path(ZUP_SOURCE_DIR) / "tests/app/data";
+    for (const char* name : {"dde-data-unsolicited", "dde-ack-unsolicited", "dde-data-unsolicited-x32"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> bytes = framesTo(data / name, frame());
+        ASSERT_EQ(::send(peer.fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(win::GlobalBlockCount(), blocks);
+    }
+
+    // After the conversation has ended the server answers no poke; what one peer may have
+    // waiting here is bounded, and goes with its connection.
+    WireWord zero;
+    peer.send(wire(WM_DDE_TERMINATE, frame(), me, zero, zero));
+    ASSERT_TRUE(peer.next(m));
+    ASSERT_EQ(m.msg, WM_DDE_TERMINATE);
+    int dropped = DroppedFrames();
+    std::vector<uint8_t> pokes;
+    for (int i = 0; i < 400; ++i) {
+        auto f = EncodeFrame(wire(WM_DDE_POKE, frame(), me, blockW(uint16_t(0x0400 + i), pokeBytes("x")), atomW("SETDATA")));
+        pokes.insert(pokes.end(), f.begin(), f.end());
+    }
+    ASSERT_EQ(::send(peer.fd, pokes.data(), pokes.size(), 0), ssize_t(pokes.size()));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_LE(win::GlobalBlockCount(), blocks + 256);
+    EXPECT_GE(DroppedFrames(), dropped + 400 - 256);
+    ::close(peer.fd);
+    peer.fd = -1;
+    ASSERT_TRUE(pumpUntil([] { return ConnectionCount() == 0; }));
+    pump();
+    EXPECT_EQ(win::GlobalBlockCount(), blocks);
+
+    StopTransport();
+    fs::remove_all(rt);
+}
+
+// After a new document, however it comes, the chart draws in the frame's chart type, as after
+// the start: the companion program's data showed as an empty probability grid.
+TEST_F(Dde, NewDataAreDrawnInTheFramesChartType)
+{
+    connectAndRegister();
+    TGraph& g = *app->oTGraph;
+    auto state = [&] {
+        std::vector<double> s{double(app->nGTyp), double(g.nGraphTyp)};
+        for (auto& e : g.aGraph)
+            s.push_back(e.nType);
+        for (int i = 1; i <= 3; ++i)
+            s.push_back(g.YAxis(i).nKind);
+        ON_PULLDOW(*app);
+        s.push_back(app->aMenuItems[6]->lActive);  // the pie's reference line
+        return s;
+    };
+    const std::vector<double> atStart = state();
+    ASSERT_EQ(atStart[2], 2);  // bars
+
+    const std::string sheet = "\tA\tB\r\nx\t1\t2\r\ny\t3\t4\r\n";
+    std::function<void()> ways[] = {
+        [&] { app->Neu(rt::Value(true), false); },
+        [&] { ASSERT_TRUE(client->Poke("CLRDATA", "", 2)); },
+        [&] {
+            fw::ModalScript script;
+            script.answer();  // the import's progress dialog
+            ASSERT_TRUE(client->Poke("SETDATA", sheet, 2));
+            ASSERT_EQ(client->nAck, 0);
+            EXPECT_EQ(tab().GetText(1, 3), "B");
+        },
+    };
+    for (int nTyp : {2, 1, 4, 7, 8}) {
+        for (auto& way : ways) {
+            SCOPED_TRACE(nTyp);
+            // As a confirmed chooser after the start leaves it.
+            app->nGTyp = nTyp;
+            g.SetGrObject(0, 2, 0);
+            g.SetGrObject(0, nTyp, 0);
+            const std::vector<double> chosen = state();
+            way();
+            std::vector<double> after = state();
+            EXPECT_EQ(after, chosen);
+            if (nTyp == 2) {
+                EXPECT_EQ(after, atStart);
+            }
+        }
+    }
+}
+
+// While the user answers the save question (or any modal thing runs) the companion program is
+// told to wait; its data do not replace what the user typed. Its work file is not the
+// evaluation run's.
+TEST_F(Dde, PokesThatChangeTheDocumentWaitWhileTheUserIsBusy)
+{
+    connectAndRegister();
+    tab().SetText(2, 2, rt::Value("getippt"));
+    tab().lGEAENDERT = true;
+    const std::string sheet = "\tA\tB\r\nx\t1\t2\r\n";
+    std::vector<int> acks;
+    {
+        fw::ModalScript script;
+        script.answer()
+            .call([&] {
+                for (const char* item : {"SETDATA", "CLRDATA", "ZAHLENFORMAT", "XACHSE_SHOWMODE"}) {
+                    ASSERT_TRUE(client->Poke(item, item == std::string("SETDATA") ? sheet : "1", 2));
+                    acks.push_back(client->nAck);
+                }
+                ASSERT_TRUE(client->Poke("TAB_MAXIMIZE", "", 2));  // changes no data
+                acks.push_back(client->nAck);
+            })
+            .press(IDCANCEL);
+        EXPECT_FALSE(app->Neu().isNil());
+        EXPECT_EQ(script.shown(0).text, "Daten wurden geändert.\r\nSollen die Änderungen gespeichert werden?");
+    }
+    EXPECT_EQ(acks, (std::vector<int>{1, 1, 1, 1, 0}));
+    EXPECT_EQ(tab().GetText(2, 2), "getippt");
+
+    // Afterwards the same data are taken, and the run's "temp.txt" beside them stays.
+    std::ofstream(dir / "temp.txt") << "Lauf";
+    fw::ModalScript script;
+    script.answer();  // the import's progress dialog
+    ASSERT_TRUE(client->Poke("SETDATA", sheet, 2));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(tab().GetText(1, 3), "B");
+    std::ifstream f(dir / "temp.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "Lauf");
+    for (auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().rfind("setdata", 0), std::string::npos) << e.path();
 }

@@ -9,12 +9,15 @@
 #include "chart/tgraph.h"
 #include "platform/fw/mdi.h"
 #include "platform/fw/modal.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/globalmem.h"
 #include "platform/win/window.h"
 #include "sheet/ttab.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -39,7 +42,59 @@ protected:
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
     TTab& tab() { return *app->oTTab; }
+
+    // "Datenblatt laden" with the file chosen in the dialog; answers the messages shown.
+    std::vector<std::string> loadThroughDialog(const fs::path& p)
+    {
+        fw::ModalScript script;
+        script.answer().file(p.string());
+        script.answer().press(IDOK);
+        app->Load();
+        std::vector<std::string> messages;
+        for (auto& r : script.shown())
+            if (!r.text.empty() && r.buttons.size() == 1)
+                messages.push_back(r.text);
+        return messages;
+    }
+    // "Datenblatt speichern" under this name.
+    void saveThroughDialog(const fs::path& p)
+    {
+        fw::ModalScript script;
+        script.answer().file(p.string());
+        ASSERT_TRUE(app->Save(true));
+    }
+    // A document that differs from every fixture, to see that a refused file leaves it alone.
+    void makeOpenDocument()
+    {
+        tab().SetText(2, 2, rt::Value("bleibt"));
+        tab().TITLE = "offen";
+        app->oTGraph->TITLE = "Diagramm offen";
+        app->oTGraph->YSk_nLineWidth = 2;
+        app->nGTyp = 4;
+    }
+    void expectOpenDocument()
+    {
+        EXPECT_EQ(tab().GetText(2, 2), "bleibt");
+        EXPECT_EQ(tab().TITLE, "offen");
+        EXPECT_EQ(app->oTGraph->TITLE, "Diagramm offen");
+        EXPECT_EQ(app->oTGraph->YSk_nLineWidth, 2);
+        EXPECT_EQ(app->nGTyp, 4);
+        EXPECT_EQ(app->cTitle, "leer");
+    }
 };
+
+fs::path damagedDir() { return fs::path(ZUP_SOURCE_DIR) / "tests" / "app" / "damaged"; }
+
+void putClipboard(const std::string& text)
+{
+    OpenClipboard(0);
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(text.size() + 1));
+    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+}
 
 }  // namespace
 
@@ -52,7 +107,7 @@ TEST_F(DocumentTest, SaveAndLoadGiveTheSameDocumentBack)
     tab().SetAttr(label, 3, 0);
     tab().TITLE = "Kläranlage Süd";
     app->oTGraph->TITLE = "Messwerte März";
-    app->oTGraph->X_nShowMode = 2;
+    app->oTGraph->X_nShowMode = 1;
     app->nGTyp = 4;
     tab().lGEAENDERT = true;
     std::string textBefore = tab().GetText(4, 4);
@@ -87,7 +142,7 @@ TEST_F(DocumentTest, SaveAndLoadGiveTheSameDocumentBack)
     EXPECT_EQ(tab().GetAttr(3, 0).nBackColor, 0x00123456u);
     EXPECT_EQ(tab().TITLE, "Kläranlage Süd");
     EXPECT_EQ(app->oTGraph->TITLE, "Messwerte März");
-    EXPECT_EQ(app->oTGraph->X_nShowMode, 2);
+    EXPECT_EQ(app->oTGraph->X_nShowMode, 1);
     EXPECT_EQ(app->nGTyp, 4);
     EXPECT_EQ(app->cFileName, file.string());
     EXPECT_EQ(app->nFileType, 1);
@@ -132,6 +187,32 @@ TEST_F(DocumentTest, RefusedFilesLeaveTheDocumentAndDropFromRecentFiles)
     EXPECT_EQ(script.shown(0).text, missing + " ist nicht vorhanden!");
 }
 
+TEST_F(DocumentTest, AStoredNumberPictureThatWouldNotReadBackIsRefused)
+{
+    fs::path file = dir / "bild.zgr";
+    {
+        fw::ModalScript script;
+        script.answer().file(file.string());
+        ASSERT_TRUE(app->Save(true));
+    }
+    std::string bytes = readFile(file);
+    auto at = bytes.find(tab().cZahlFormat);
+    ASSERT_NE(at, std::string::npos);
+    std::string picture = tab().cZahlFormat;
+    picture[picture.size() - 6] = ',';  // "9999999999,99.99": the same length, a literal in it
+    writeFile(file, bytes.replace(at, picture.size(), picture));
+
+    tab().SetText(2, 2, rt::Value("bleibt"));
+    std::string before = tab().cZahlFormat;
+    fw::ModalScript script;
+    script.answer().press(IDOK);
+    app->Load(file.string());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown(0).text, "Dateiformat ist ungültig.");
+    EXPECT_EQ(tab().GetText(2, 2), "bleibt");
+    EXPECT_EQ(tab().cZahlFormat, before);
+}
+
 TEST_F(DocumentTest, AsciiInAnyCaseImportsTextAndKeepsTheDocumentName)
 {
     fs::path p = dir / "werte.AsC";
@@ -148,6 +229,7 @@ TEST_F(DocumentTest, AsciiInAnyCaseImportsTextAndKeepsTheDocumentName)
 
 TEST_F(DocumentTest, SaveThatCannotCreateTheFileSaysSoAndWritesNothing)
 {
+    std::string caption = app->oWnd->GetText();
     fw::ModalScript script;
     // A name longer than the file system takes: the directory exists, the file cannot be made.
     std::string bad = (dir / (std::string(300, 'n') + ".zgr")).string();
@@ -159,6 +241,40 @@ TEST_F(DocumentTest, SaveThatCannotCreateTheFileSaysSoAndWritesNothing)
     EXPECT_EQ(script.shown(1).title, "Attention");
     std::error_code ec;
     EXPECT_FALSE(fs::exists(bad, ec));
+    // The document keeps the name it had: caption, recent files and later saves with it.
+    EXPECT_EQ(app->cFileName, "");
+    EXPECT_EQ(app->cTitle, "leer");
+    EXPECT_EQ(app->oWnd->GetText(), caption);
+    EXPECT_TRUE(app->oMenuFiles->aFiles.empty() || app->oMenuFiles->aFiles.front() != bad);
+}
+
+TEST_F(DocumentTest, SavingOverAFileKeepsItsPermissions)
+{
+    fs::path p = dir / "geteilt.zgr";
+    writeFile(p, "alt");
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    app->cFileName = p.string();
+    ASSERT_TRUE(app->Save(false));
+    EXPECT_NE(readFile(p), "alt");
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(DocumentTest, ARefusedImportDoesNotEnterTheRecentFiles)
+{
+    // More rows than the sheet holds: the import refuses the file.
+    fs::path p = dir / "lang.txt";
+    std::string rows;
+    for (int r = 0; r < 600; ++r)
+        rows += "x\t1\r\n";
+    writeFile(p, rows);
+    tab().SetText(2, 2, rt::Value("bleibt"));
+    fw::ModalScript script;
+    script.answer().press(IDOK);
+    app->Load(p.string());
+    EXPECT_EQ(tab().GetText(2, 2), "bleibt");
+    EXPECT_TRUE(app->oMenuFiles->aFiles.empty() || app->oMenuFiles->aFiles.front() != p.string());
 }
 
 TEST_F(DocumentTest, SaveAsOverAnExistingFileAsksFirst)
@@ -181,4 +297,103 @@ TEST_F(DocumentTest, SaveQuestionYesWithoutNameShowsTheDialogAndItsCancelStops)
     script.answer().file("");
     EXPECT_FALSE(CHECK_SAVE(*app));
     EXPECT_EQ(script.shown().size(), 2u);
+}
+
+TEST_F(DocumentTest, DamagedDocumentsAreRefusedAndLeaveTheOpenDocument)
+{
+    makeOpenDocument();
+    int files = 0;
+    for (auto& e : fs::directory_iterator(damagedDir())) {
+        if (e.path().filename() == "valid-5x3.zgr")
+            continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++files;
+        EXPECT_EQ(loadThroughDialog(e.path()), std::vector<std::string>{"Dateiformat ist ungültig."});
+        expectOpenDocument();
+    }
+    EXPECT_GT(files, 0);
+
+    // The undamaged file the others were made from loads.
+    EXPECT_TRUE(loadThroughDialog(damagedDir() / "valid-5x3.zgr").empty());
+    EXPECT_EQ(app->cTitle, "valid-5x3.zgr");
+    EXPECT_EQ(tab().GetText(1, 2), "CSB");
+    EXPECT_EQ(app->nGTyp, 2);
+}
+
+TEST_F(DocumentTest, SettingsOfAWrongKindOrBeyondTheirRangeAreRefused)
+{
+    // Each puts into the chart what no dialog or chart type does; the document written from
+    // it must not open, so such a value can never come back from a file.
+    struct {
+        const char* what;
+        std::function<void(TGraph&)> spoil;
+        bool opens;
+    } cases[] = {
+        {"grid pen style and colour hold nothing", [](TGraph& g) { g.YSk_nLineStyle = rt::Value(); g.XSk_nLineCol = rt::Value(); }, true},
+        {"widest pen a dialog sets", [](TGraph& g) { g.X_nLineWidth = 3; g.aGraph[2].nLineWidth = 3; }, true},
+        {"grid pen style as text", [](TGraph& g) { g.YSk_nLineStyle = rt::Value("x"); }, false},
+        {"grid pen colour as logical", [](TGraph& g) { g.XSk_nLineCol = rt::Value(true); }, false},
+        {"axis pen four points wide", [](TGraph& g) { g.X_nLineWidth = 4; }, false},
+        {"element pen beyond any dialog", [](TGraph& g) { g.aGraph[0].nLineWidth = 2147483647.0; }, false},
+        {"axis pen width zero", [](TGraph& g) { g.aYAchse[0].nAxLineWidth = 0; }, false},
+        {"colour index 16", [](TGraph& g) { g.aLegende.nFontColor = 16; }, false},
+        {"element type beyond the chart types", [](TGraph& g) { g.aGraph[4].nType = 9; }, false},
+        {"half a tick mode", [](TGraph& g) { g.X_nHTS = 1.5; }, false},
+        {"legend spare slot holds a text", [](TGraph& g) { g.aLegende.aSpare[0] = rt::Value("x"); }, false},
+        {"axis geometry holds a text", [](TGraph& g) { g.aYAchse[1].aGeometry = rt::Value("x"); }, false},
+        {"time range of four", [](TGraph& g) { g.X_aZeitraum.arr().pop_back(); }, false},
+        {"time range start date as text", [](TGraph& g) { g.X_aZeitraum.arr()[2] = rt::Value("1.1.95"); }, false},
+        {"label width as text", [](TGraph& g) { g.aBeschrift.push_back(NEU_BESCHR_RECORD()); g.aBeschrift[0].nTextWidth = rt::Value("w"); }, false},
+        {"nine pie offsets", [](TGraph& g) { g.aKuchenOff.assign(9, 0); }, false},
+        {"axis minimum far beyond the integers", [](TGraph& g) { g.aYAchse[0].nMin = -1e20; g.X_nMax = 1e300; }, true},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->Neu(false);
+        app->oTGraph->aKuchenOff.clear();  // a new document keeps the pie offsets
+        makeOpenDocument();
+        c.spoil(*app->oTGraph);
+        fs::path p = dir / ("probe" + std::to_string(++n) + ".zgr");
+        saveThroughDialog(p);
+        app->Neu(false);
+        makeOpenDocument();
+        app->oTGraph->TITLE = "vorher";
+        auto messages = loadThroughDialog(p);
+        if (c.opens) {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(app->oTGraph->TITLE, "Diagramm offen");
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{"Dateiformat ist ungültig."});
+            EXPECT_EQ(app->oTGraph->TITLE, "vorher");
+            EXPECT_EQ(tab().GetText(2, 2), "bleibt");
+        }
+    }
+}
+
+TEST_F(DocumentTest, ASheetGrownByAPasteAtTheEdgeIsSavedAndOpensAgain)
+{
+    // A 3 x 3 block pasted at row 511, column 31 grows the sheet to 513 rows and 33 columns.
+    putClipboard("a\tb\tc\r\n1\t2\t3\r\n4\t5\t6\r\n");
+    tab().SetFocusCell(511, 31);
+    {
+        fw::ModalScript script;
+        script.answer();  // the progress dialog
+        tab().INSERT();
+    }
+    ASSERT_EQ(tab().GetRows(), 513);
+    ASSERT_EQ(tab().GetCols(), 33);
+    std::string corner = tab().GetText(513, 33);
+    ASSERT_FALSE(corner.empty());
+
+    fs::path p = dir / "gross.zgr";
+    saveThroughDialog(p);
+    app->Neu(false);
+    EXPECT_EQ(tab().GetText(513, 33), "");
+
+    EXPECT_TRUE(loadThroughDialog(p).empty());
+    EXPECT_EQ(app->cTitle, "gross.zgr");
+    EXPECT_EQ(tab().GetText(511, 31), "a");
+    EXPECT_EQ(tab().GetText(513, 33), corner);
+    EXPECT_EQ(app->oMenuFiles->aFiles.front(), p.string());
 }

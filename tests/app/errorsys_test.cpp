@@ -10,7 +10,14 @@
 #include "platform/rt/table.h"
 #include "platform/win/window.h"
 
+#include "platform/win/dde_transport.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -290,6 +297,61 @@ TEST_F(ErrorSys, ReportGoesToBothFilesAndEndEndsWithOne)
     EXPECT_EQ(userLog().substr(0, user.size()), user);
     EXPECT_EQ(exits, (std::vector<int>{1, 1}));
     frame->Destroy();
+}
+
+// The dialog as it is shown: every text, the list and the buttons in full, none over another.
+TEST_F(ErrorSys, TheShownDialogLaysOutEveryTextInFull)
+{
+    std::vector<std::string> problems;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg)
+            return;
+        poll.stop();
+        seen = true;
+        if (const char* out = std::getenv("ZUP_SHOT"))
+            dlg->grab().save(out);
+        std::vector<QWidget*> parts;
+        for (QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                parts.push_back(w);
+        QPushButton* ende = nullptr;
+        for (QWidget* w : parts) {
+            std::string what = w->metaObject()->className();
+            if (!dlg->rect().contains(w->geometry()))
+                problems.push_back(what + " reaches beyond the dialog");
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                what += " \"" + l->text().toStdString() + "\"";
+                QRect r = l->contentsRect();
+                if (l->heightForWidth(r.width()) > r.height())
+                    problems.push_back(what + " does not fit");
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                if (b->text() == "&Ende")
+                    ende = b;
+                QFontMetrics fm(b->font());
+                if (fm.horizontalAdvance(b->text()) + 8 > b->width() || fm.height() + 4 > b->height())
+                    problems.push_back(what + " " + b->text().toStdString() + " does not fit");
+            }
+            for (QWidget* o : parts)
+                if (o < w && o->geometry().intersects(w->geometry()))
+                    problems.push_back(what + " runs into " + o->metaObject()->className());
+        }
+        if (ende)
+            ende->click();
+        else
+            dlg->close();
+    });
+    poll.start(10);
+    std::vector<std::string> calls;
+    for (int i = 0; i < 12; ++i)
+        calls.push_back("Called from TGRAFIK:MENU(" + std::to_string(100 + i) + ")");
+    ZUPSYS(makeError(rt::EG_ARG, true, true),
+           "Error BASE/1234  Argument error: /home/benutzer/Messdaten/Kläranlage Süd 1994.zgr", calls, "");
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(exits, std::vector<int>{1});
 }
 
 // The dialog's texts and list, and which buttons it has for what the error allows.
@@ -601,10 +663,12 @@ TEST_F(ErrorSys, UnwritableLogSkipsTheEntry)
     EXPECT_FALSE(errorLog().empty());
 }
 
-// The real exit: "&Ende" ends the process with status 1, and so does an exception that nothing
-// catches, after its report is written.
+// The real exit: "&Ende" ends the process with status 1, and its DDE socket with it; an
+// exception that nothing catches ends it too, after its report is written.
 TEST_F(ErrorSys, EndExitsWithStatusOne)
 {
+    fs::path sockets = dir / "dde";
+    ASSERT_TRUE(win::dde::StartTransport("ende", sockets.string()));
     std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's directory
     EXPECT_EXIT(
@@ -617,6 +681,8 @@ TEST_F(ErrorSys, EndExitsWithStatusOne)
         },
         ::testing::ExitedWithCode(1), "");
     GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_FALSE(fs::exists(sockets / "ende.sock"));
+    win::dde::StopTransport();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the change callback and the recent-files list.
 #include "tests/app/app_fixture.h"
 
+#include "app/errorsys.h"
 #include "app/menufiles.h"
 #include "app/start.h"
 #include "app/tgrafik.h"
@@ -281,6 +282,10 @@ TEST_F(AppTest, RecentEntriesAndSeparatorFollowTheList)
     app->oMenuFiles->Insert("/x/zwei.zgr");
     EXPECT_EQ(popup->Count(), base + 3);
     EXPECT_EQ(app->oMenu->GetMenuItem(181)->cPrompt, "&2 /X/EINS.ZGR");
+    // An "&" of a name is no mnemonic: it shows as it is.
+    app->oMenuFiles->Insert("/x/a&b.zgr");
+    EXPECT_EQ(app->oMenu->GetMenuItem(180)->cPrompt, "&1 /X/A&&B.ZGR");
+    app->oMenuFiles->Del("/x/a&b.zgr");
     app->oMenuFiles->Del("/x/eins.zgr");
     app->oMenuFiles->Del("/x/zwei.zgr");
     EXPECT_EQ(popup->Count(), base);
@@ -314,4 +319,57 @@ TEST_F(AppTest, PrinterSetupOpensTheSetUpDialog)
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown(0).title, "Drucker einrichten");
     EXPECT_EQ(script.unused(), 0u);
+}
+
+// An error inside a command shows, in the error dialog's list, the levels the command ran
+// through: the menu's command with its id and the program's run around it.
+TEST_F(AppTest, AnErrorInACommandListsItsCallingLevels)
+{
+    start();
+    ERRORSYS();
+    std::vector<int> exits;
+    app::SetExitHook([&](int code) { exits.push_back(code); });
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);  // the report files go to the current directory
+    {
+        fw::ModalScript script;
+        // "Speicherstatus anzeigen": its first box fails.
+        script.answer().call([] { throw rt::RtError(rt::EG_ARG, "kaputt", "TEST"); });
+        script.answer("Fehlerbehandlung").press("&Ende");
+        PostMessage(app->oWnd->hWnd, WM_COMMAND, 810, 0);
+        for (int i = 0; i < 5; ++i)
+            SysRefresh();
+        ASSERT_EQ(script.shown().size(), 2u);
+        const auto& calls = script.shown(1).control(9005)->items;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front().rfind("Called from TGRAFIK:MENU(", 0), 0u) << calls.front();
+        std::ifstream f(dir / "Error.log");
+        std::string report((std::istreambuf_iterator<char>(f)), {});
+        EXPECT_NE(report.find("   TGRAFIK:MENU\r\n     Param   1:    N    810"), std::string::npos) << report;
+    }
+    EXPECT_EQ(exits, std::vector<int>{1});
+    app::ResetErrorSys();
+    std::filesystem::current_path(cwd);
+}
+
+// "Diagramm ausdrucken" prints where "Drucker konfigurieren" chose: here a PDF file.
+TEST_F(AppTest, PrintingUsesThePrinterSetUpsChoice)
+{
+    start();
+    std::string pdf = (dir / "eingerichtet.pdf").string();
+    fw::ModalScript script;
+    script.answer("Drucker einrichten").file(pdf).press(IDOK);
+    script.answer("druckformat").press(101).press(110);
+    script.answer("Drucken").press(IDOK);  // the print dialog confirmed as it opens
+    app->oMenu->Command(111);
+    app->oMenu->Command(110);
+    for (int i = 0; i < 5; ++i)
+        SysRefresh();
+    EXPECT_EQ(script.unused(), 0u);
+    EXPECT_TRUE(script.faults().empty());
+    EXPECT_EQ(script.last().answer, pdf);
+    std::ifstream f(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    f.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
 }

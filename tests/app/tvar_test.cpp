@@ -199,6 +199,7 @@ TEST_F(TVarTest, ReadingDamagedStreams)
     EXPECT_TRUE(r.Read().isNil());
     EXPECT_EQ(r.Read().text(), "ab   ");
     EXPECT_TRUE(r.Read().isNil());
+    EXPECT_EQ(r.nReadError, TVar::READ_TAG);  // the first damage is kept
     r.Release();
 
     // An old stream in Windows-1252 stays readable; "L" other than "0" is true.
@@ -332,3 +333,53 @@ TEST_F(TVarTest, MoreThanNineValuesIsAProgrammingFault)
 }
 
 }  // namespace
+
+TEST_F(TVarTest, DamageThatNoWriterMakesIsReported)
+{
+    const std::string h = "01.00zup-gr1.11";
+    struct {
+        const char* what;
+        std::string body;
+        int error;
+    } cases[] = {
+        {"sound values", "N\x02\x00-3N\x05\x00" "0.125L0D19950131D        A\x01\x00U"s, 0},
+        {"unknown tag", "X"s, TVar::READ_TAG},
+        {"text cut short", "C\x05\x00" "ab"s, TVar::READ_CUT},
+        {"length cut short", "N\x01"s, TVar::READ_CUT},
+        {"number with junk", "N\x04\x00" "4abc"s, TVar::READ_PAYLOAD},
+        {"empty number", "N\x00\x00"s, TVar::READ_PAYLOAD},
+        {"number without digits after the point", "N\x02\x00" "4."s, TVar::READ_PAYLOAD},
+        {"logical byte x", "Lx"s, TVar::READ_PAYLOAD},
+        {"date digits wrong", "D2024x3zz"s, TVar::READ_PAYLOAD},
+        {"no such day", "D19950231"s, TVar::READ_PAYLOAD},
+        {"more elements than bytes", "A\x05\x00UUUU"s, TVar::READ_COUNT},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(h + c.body);
+        TVar r(file, TVar::READ);
+        ASSERT_EQ(r.nError, 0);
+        while (!r.AtEnd())
+            r.Read();
+        EXPECT_EQ(r.nReadError, c.error);
+        r.Release();
+    }
+}
+
+TEST_F(TVarTest, ArraysClaimingMoreThanTheFileHoldsAreRefusedAtOnce)
+{
+    // 1000 nested arrays, each claiming 65535 elements, in 3 kB.
+    std::string src = std::string(ZUP_SOURCE_DIR) + "/tests/app/damaged/nested-arrays-1000.zgr";
+    TVar r(src, TVar::READ);
+    ASSERT_EQ(r.nError, 0);
+    EXPECT_TRUE(r.Read().isNil());
+    EXPECT_EQ(r.nReadError, TVar::READ_COUNT);
+    r.Release();
+
+    // An array claiming exactly the elements that follow is sound.
+    put("01.00          A\x03\x00" "UUU"s);
+    TVar o(file, TVar::READ);
+    EXPECT_EQ(o.Read().len(), 3u);
+    EXPECT_EQ(o.nReadError, 0);
+    EXPECT_TRUE(o.AtEnd());
+}

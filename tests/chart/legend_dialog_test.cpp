@@ -296,7 +296,7 @@ TEST_F(LabelDialog, DeletingTheFirstLabelMovesTheOthersUp)
     EDIT_BESCH(*g, 1);
     EXPECT_TRUE(script.faults().empty()) << (script.faults().empty() ? "" : script.faults().front());
     EXPECT_EQ(script.shown(1).text, "Wollen Sie die Beschriftung wirklich löschen?");
-    EXPECT_EQ(script.shown(1).buttons, (std::vector<std::string>{"Ja", "Nein"}));
+    EXPECT_EQ(script.shown(1).buttons, (std::vector<std::string>{"&Ja", "&Nein"}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"zwei", "drei"}));
     EXPECT_EQ(g->nMark, 0);
     EXPECT_TRUE(g->lGeaendert);

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +56,29 @@ TEST(GdiPrinter, CancelLeavesNoContextAndLandscapeTurnsThePage)
     ASSERT_NE(land->hDC, 0);
     EXPECT_GT(land->nHorzRes(), land->nVertRes());
     EXPECT_EQ(script.last().flags, unsigned(PD_NOPAGENUMS | PD_NOSELECTION | PD_RETURNDC | PD_USEDEVMODECOPIES));
+}
+
+// Without an installed printer the set-up offers printing to a PDF file, not an empty list.
+TEST(GdiPrinter, TheShownSetUpOffersAPdfFile)
+{
+    std::vector<std::string> choices;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll.stop();
+        for (auto* combo : dlg->findChildren<QComboBox*>())
+            for (int i = 0; i < combo->count(); ++i)
+                choices.push_back(combo->itemText(i).toStdString());
+        dlg->reject();
+    });
+    poll.start(10);
+    EXPECT_FALSE(PrintSetupDlg(0));
+    bool pdf = false;
+    for (auto& c : choices)
+        pdf = pdf || c.find("PDF") != std::string::npos;
+    EXPECT_TRUE(pdf) << ::testing::PrintToString(choices);
 }
 
 }  // namespace

@@ -16,12 +16,12 @@ TEST(MsgBoxScript, ButtonsIconsAndAnswersOfEachStyle)
         const char* icon;
     };
     const Case cases[] = {
-        {MB_OK | MB_ICONEXCLAMATION, IDOK, {"OK"}, "exclamation"},
-        {MB_OKCANCEL | MB_ICONSTOP, IDCANCEL, {"OK", "Abbrechen"}, "stop"},
-        {MB_YESNO | MB_ICONQUESTION, IDNO, {"Ja", "Nein"}, "question"},
-        {MB_YESNOCANCEL | MB_ICONQUESTION, IDYES, {"Ja", "Nein", "Abbrechen"}, "question"},
-        {MB_RETRYCANCEL | MB_ICONINFORMATION, IDRETRY, {"Wiederholen", "Abbrechen"}, "information"},
-        {MB_ABORTRETRYIGNORE, IDIGNORE, {"Abbruch", "Wiederholen", "Ignorieren"}, ""},
+        {MB_OK | MB_ICONEXCLAMATION, IDOK, {"&OK"}, "exclamation"},
+        {MB_OKCANCEL | MB_ICONSTOP, IDCANCEL, {"&OK", "&Abbrechen"}, "stop"},
+        {MB_YESNO | MB_ICONQUESTION, IDNO, {"&Ja", "&Nein"}, "question"},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, IDYES, {"&Ja", "&Nein", "&Abbrechen"}, "question"},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION, IDRETRY, {"&Wiederholen", "&Abbrechen"}, "information"},
+        {MB_ABORTRETRYIGNORE, IDIGNORE, {"&Abbruch", "&Wiederholen", "&Ignorieren"}, ""},
     };
     for (auto& c : cases) {
         ModalScript script;
@@ -72,7 +72,7 @@ TEST(MsgBoxScript, ShortFormsOfTheLibrary)
     EXPECT_EQ(script.shown(0).icon, "exclamation");
     EXPECT_EQ(script.shown(0).title, "Achtung");
     EXPECT_EQ(script.shown(0).result, IDOK);
-    EXPECT_EQ(script.shown(1).buttons, (std::vector<std::string>{"Ja", "Nein"}));
+    EXPECT_EQ(script.shown(1).buttons, (std::vector<std::string>{"&Ja", "&Nein"}));
     EXPECT_TRUE(script.shown(5).closed);
     EXPECT_EQ(script.shown(6).icon, "stop");
     EXPECT_EQ(script.shown(7).icon, "information");

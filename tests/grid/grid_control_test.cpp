@@ -42,18 +42,46 @@ TEST_F(Grid, WritingBeyondTheSizeGrowsTheGrid)
     EXPECT_EQ(g.GetAttr(99, 99), g.aCellAttr);
 }
 
-TEST_F(Grid, ReadsAtMost99Characters)
+TEST_F(Grid, ReadsTheWholeTextAndKeepsItsNumber)
 {
+    // 128 bytes is what an import puts into a cell; copy and save read the cell whole.
     g.SetText(1, 1, std::string(150, 'a'));
-    EXPECT_EQ(g.GetText(1, 1), std::string(99, 'a'));
+    EXPECT_EQ(g.GetText(1, 1), std::string(150, 'a'));
     std::string umlauts;
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 64; ++i)
         umlauts += "ä";
     g.SetText(1, 2, umlauts);
-    std::string want;
-    for (int i = 0; i < 99; ++i)
-        want += "ä";
-    EXPECT_EQ(g.GetText(1, 2), want);
+    EXPECT_EQ(g.GetText(1, 2), umlauts);
+
+    // Every write keeps the number the text reads as next to it, also through line moves.
+    const grid::GridModel& m = g.control()->model;
+    struct Case {
+        const char* text;
+        double number;
+        int decimals;
+        bool blank;
+    } cases[] = {
+        {"12.35", 12.35, 2, false}, {"  -7", -7, 0, false}, {"3,5", 3, 0, false},
+        {"abc", 0, 0, false},      {" \t\r\n", 0, 0, true}, {"", 0, 0, true},
+        {"6000000000000.00", 6e12, 2, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        g.SetText(4, 3, c.text);
+        EXPECT_EQ(m.number(4, 3), c.number);
+        EXPECT_EQ(m.numberDecimals(4, 3), c.decimals);
+        EXPECT_EQ(m.blank(4, 3), c.blank);
+    }
+    g.SetText(4, 3, "41.5");
+    g.InsertRows(2, 3);
+    g.InsertCols(1, 1);
+    EXPECT_EQ(m.number(7, 4), 41.5);
+    EXPECT_TRUE(m.blank(4, 3));
+    g.RemoveRows(3, 5);
+    EXPECT_EQ(m.number(4, 4), 41.5);
+    g.Clear();
+    EXPECT_TRUE(m.blank(4, 4));
+    EXPECT_EQ(m.number(4, 4), 0.0);
 }
 
 TEST_F(Grid, LastDataScansDataCellsOnly)

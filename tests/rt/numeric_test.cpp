@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/rt/numeric.h"
+#include "platform/rt/text.h"
 #include "platform/rt/rterror.h"
 
 namespace {
@@ -23,6 +27,33 @@ TEST(Numeric, RoundHalvesAwayFromZero)
     EXPECT_EQ(rt::Int(-3.7), -3);
     EXPECT_TRUE(rt::isIntegral(4.0));
     EXPECT_FALSE(rt::isIntegral(4.5));
+}
+
+TEST(Numeric, RoundingIsDecimalAndExact)
+{
+    // The decimal the number was typed or read as is rounded, not its binary neighbour, and no
+    // unit is added to large numbers.
+    struct Case {
+        double n;
+        int dec;
+        const char* text;
+    } cases[] = {
+        {6000000000000, 2, "6000000000000.00"}, {9999999999999.99, 2, "9999999999999.99"},
+        {123456789012.345, 2, "123456789012.35"}, {2.675, 2, "2.68"},
+        {1.005, 2, "1.01"},                       {0.125, 2, "0.13"},
+        {-2.5, 0, "-3"},                          {-0.001, 2, "0.00"},
+        {9.995, 2, "10.00"},                      {0.0, 3, "0.000"},
+        {1e-7, 3, "0.000"},                       {0.5, 0, "1"},
+        {1e20, 1, "100000000000000000000.0"},     {1234.5678, -2, "1200"},
+        {4503599627370497.0, 0, "4503599627370497"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(rt::RoundedText(c.n, c.dec), c.text);
+        EXPECT_EQ(rt::Round(c.n, c.dec), std::stod(c.text));
+    }
+    EXPECT_EQ(rt::RoundedText(std::nan(""), 2), "");
+    EXPECT_EQ(rt::Str(6000000000000.0, 16, 2), "6000000000000.00");
 }
 
 TEST(RunTimeError, CarriesTheErrorRecordAndUsesTheMessageBoxHook)

@@ -103,6 +103,32 @@ TEST(Transform, NumberPictures)
         EXPECT_EQ(rt::Transform(Value(c.n), c.pic), c.want) << c.n << " " << c.pic;
 }
 
+TEST(NumberPicture, OnlyPicturesThatReadBackAsTheirNumber)
+{
+    struct Case {
+        const char* pic;
+        bool ok;
+    } cases[] = {
+        {"9999999999999.99", true}, {"99", true}, {"#9.9#", true}, {"999.", true},
+        {"", false}, {"xyz", false}, {"99,999.99", false}, {"99.99.9", false}, {".99", false},
+        {" 999", false}, {"999 ", false}, {"@! 999", false}, {"-999", false}, {"99E9", false},
+        {"99999999999999999999999999999999", true}, {"999999999999999999999999999999999", false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(rt::isNumberPicture(c.pic), c.ok) << '"' << c.pic << '"';
+    // What the sheet relies on: the cell text of an accepted picture reads back as the number
+    // rounded to the picture's decimals.
+    struct Back {
+        const char* pic;
+        double n, back;
+    } backs[] = {
+        {"9999999999999.99", 1234.567, 1234.57}, {"99999.9", -12.25, -12.3}, {"999", 7.5, 8},
+        {"#9.999", 0.0005, 0.001}, {"999.", 12.5, 13}, {"9999999999999.99", 0, 0},
+    };
+    for (auto& c : backs)
+        EXPECT_DOUBLE_EQ(rt::ValNum(rt::LTrim(rt::Transform(Value(c.n), c.pic))), c.back) << c.pic << " " << c.n;
+}
+
 TEST(Transform, TextPictures)
 {
     EXPECT_EQ(rt::Transform(Value("ab"), "XXXX"), "ab  ");

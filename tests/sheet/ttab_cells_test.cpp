@@ -137,6 +137,40 @@ TEST_F(Sheet, NumberPictures)
     EXPECT_EQ(ZFORMAT2(1, 2, 4), "99 999 999.9");
 }
 
+TEST_F(Sheet, NoNumberTurnsIntoAnother)
+{
+    // Typed numbers of 13 digits and more keep their value through the picture and a rewrite.
+    struct Case {
+        const char* typed;
+        const char* cell;
+        double value;
+    } cases[] = {
+        {"6000000000000", "6000000000000.00", 6e12},
+        {"9999999999999.994", "9999999999999.99", 9999999999999.99},
+        {"12345678901234", "12345678901234.00", 12345678901234.0},
+        {"-12345678901234,5", "-12345678901234.50", -12345678901234.5},
+    };
+    int row = 2;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        tab.SetText(row, 2, c.typed);
+        EXPECT_EQ(tab.GetText(row, 2), c.cell);
+        EXPECT_TRUE(isNumberCell(row, 2));
+        EXPECT_EQ(tab.uGetVal(row, 2).num(), c.value);
+        ++row;
+    }
+    tab.nZFormatNachk = 4;
+    tab.cZahlFormat = CALCZFORMA(tab);
+    tab.GetLstRowCol();
+    tab.SetText(4, 2, tab.uGetVal(4, 2));
+    EXPECT_EQ(tab.GetText(4, 2), "12345678901234.000");
+    // A picture of other characters gives up its asterisks for the digits too.
+    tab.cZahlFormat = "99,999.99";
+    tab.SetText(6, 2, "1234567");
+    EXPECT_EQ(tab.GetText(6, 2), "1234567.00");
+    EXPECT_EQ(tab.uGetVal(6, 2).num(), 1234567.0);
+}
+
 TEST_F(Sheet, InitWritesTheSampleAndBoldNames)
 {
     TTab t;

@@ -211,8 +211,12 @@ protected:
         // A server window of this process: it answers initiates, pokes and executes.
         server = CreateMessageWindow([this](HWND self, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
             seen.push_back(msg);
-            if (msg == WM_DDE_INITIATE && GlobalGetAtomName(LOWORD(DWORD(l))) == "svc")
+            if (msg == WM_SHOWWINDOW)
+                shown.push_back(int(l));
+            if (msg == WM_DDE_INITIATE && GlobalGetAtomName(LOWORD(DWORD(l))) == "svc") {
+                peerWindow = w;
                 PostMessage(w, WM_DDE_ACK, self, l);
+            }
             if (msg == WM_DDE_POKE || msg == WM_DDE_EXECUTE) {
                 HGLOBAL data = msg == WM_DDE_POKE ? LOWORD(DWORD(l)) : HIWORD(DWORD(l));
                 auto bytes = win::GlobalBytes(data);
@@ -236,6 +240,8 @@ protected:
     fs::path dir;
     HWND server = 0;
     std::vector<UINT> seen;
+    std::vector<int> shown;  // show commands that reached the server window
+    HWND peerWindow = 0;     // the proxy of the peer's window
     std::string received;
     Peer peer;
 };
@@ -263,6 +269,62 @@ TEST(TransportDirectory, OnlyAPrivateDirectoryOfOurs)
     StopTransport();
     EXPECT_FALSE(fs::exists(d / "x.sock"));
     EXPECT_FALSE(StartTransport("../x", d.string()));
+    fs::remove_all(d);
+}
+
+TEST(TransportDirectory, SocketsOfGoneProcessesAreClearedAtTheStart)
+{
+    fs::path d = fs::path("/tmp") / ("zdds" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directory(d);
+    fs::permissions(d, fs::perms::owner_all, fs::perm_options::replace);
+    auto bound = [&](const char* name, bool listening) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::string p = (d / name).string();
+        std::memcpy(a.sun_path, p.c_str(), p.size() + 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        if (listening)
+            EXPECT_EQ(::listen(fd, 4), 0);
+        else
+            ::close(fd);
+        return fd;
+    };
+    bound("4711.sock", false);  // its process has ended without removing it
+    int live = bound("4712.sock", true);
+    ASSERT_TRUE(StartTransport("me", d.string()));
+    EXPECT_FALSE(fs::exists(d / "4711.sock"));
+    EXPECT_TRUE(fs::exists(d / "4712.sock"));
+    StopTransport();
+    ::close(live);
+    fs::remove_all(d);
+}
+
+// A process ended by a signal, or at once through the error dialog, leaves no socket behind;
+// the signal still ends it as the signal does.
+TEST(TransportDirectory, TheSocketGoesWhenASignalEndsTheProcess)
+{
+    fs::path d = fs::path("/tmp") / ("zddk" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        ASSERT_TRUE(StartTransport("me", d.string()));
+        std::string path = TransportSocketPath();
+        ASSERT_TRUE(fs::exists(path));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::kill(::getpid(), sig);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_FALSE(fs::exists(path));
+        StopTransport();
+    }
     fs::remove_all(d);
 }
 
@@ -303,6 +365,27 @@ TEST_F(Transport, APeerConnectsPokesAndExecutes)
     EXPECT_EQ(r.hi.value, 0x0555);
     EXPECT_EQ(win::GlobalBlockCount(), blocks + 1);  // the copy that the server took over
     EXPECT_EQ(DroppedFrames(), 0);
+}
+
+// The frame's "show the companion program" reaches the peer; a peer may show our window of the
+// conversation, without taking the focus, and nothing else.
+TEST_F(Transport, ShowWindowTravelsBothWays)
+{
+    peer.send(message(WM_DDE_INITIATE, 0xFFFF, 0x0999, atom("svc"), atom("top")));
+    WireMessage r;
+    ASSERT_TRUE(peer.next(r));
+    ASSERT_TRUE(IsTransportWindow(peerWindow));
+    ShowWindow(peerWindow, SW_SHOWNA);
+    ASSERT_TRUE(peer.next(r));
+    EXPECT_EQ(r.msg, WM_SHOWWINDOW);
+    EXPECT_EQ(r.to, 0x0999);
+    EXPECT_EQ(r.lo.value, SW_SHOWNA);
+
+    for (int cmd : {SW_SHOWNA, SW_HIDE, SW_SHOWMAXIMIZED})
+        peer.send(message(WM_SHOWWINDOW, server, 0x0999, raw(uint16_t(cmd)), raw(0)));
+    pumpFor(200);
+    EXPECT_EQ(shown, std::vector<int>{SW_SHOWNA});
+    EXPECT_EQ(DroppedFrames(), 2);
 }
 
 TEST_F(Transport, FramesOutsideTheRulesAreDropped)

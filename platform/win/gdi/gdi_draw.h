@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QRect>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -76,7 +77,8 @@ inline int lenX(const DCState& s, int n)
 {
     if (s.mapMode == MM_TEXT)
         return n;
-    return int(std::lround(std::abs(n * scaleX(s))));
+    const double v = std::abs(double(n) * scaleX(s));
+    return v >= double(INT_MAX) ? INT_MAX : int(std::lround(v));  // a pen wider than any surface
 }
 
 // A device rectangle from two logical corners, ordered, right and bottom exclusive.

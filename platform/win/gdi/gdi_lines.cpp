@@ -2,6 +2,8 @@
 #include "platform/win/gdi/gdi_draw.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace gdi {
 
@@ -76,13 +78,19 @@ void cosmeticLine(QPainter& p, QPoint a, QPoint b)
 }
 
 // A wide solid line laid from w one-pixel lines side by side across its direction, ends
-// included: the look of the display drivers' wide lines, at the cost of plain lines.
+// included: the look of the display drivers' wide lines, at the cost of plain lines. Only the
+// lines that can cross the device are drawn, so a pen of any width costs what it covers.
 void wideLine(QPainter& p, QPoint a, QPoint b, int w)
 {
-    bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
-    for (int k = 0; k < w; ++k) {
-        int off = k - w / 2;
-        QPoint d = flat ? QPoint(0, off) : QPoint(off, 0);
+    const bool flat = std::llabs(int64_t(b.x()) - a.x()) >= std::llabs(int64_t(b.y()) - a.y());
+    const QPaintDevice* device = p.device();
+    const int64_t extent = !device ? 0 : flat ? device->height() : device->width();
+    const int64_t near = flat ? std::min(a.y(), b.y()) : std::min(a.x(), b.x());
+    const int64_t farEnd = flat ? std::max(a.y(), b.y()) : std::max(a.x(), b.x());
+    const int64_t first = std::max<int64_t>(-(w / 2), -farEnd - 1);
+    const int64_t last = std::min<int64_t>(int64_t(w) - 1 - w / 2, extent - near);
+    for (int64_t off = first; off <= last; ++off) {
+        const QPoint d = flat ? QPoint(0, int(off)) : QPoint(int(off), 0);
         p.drawLine(a + d, b + d);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace gdi {
@@ -35,13 +37,13 @@ const std::vector<int>* dashesOf(UINT style)
     }
 }
 
-// Cuts the segment a-b to the box [lo, hiX] x [lo, hiY] (Liang-Barsky); false when it misses it.
-bool clipSegment(QPoint& a, QPoint& b, double lo, double hiX, double hiY)
+// Cuts the segment a-b to the box [loX, hiX] x [loY, hiY] (Liang-Barsky); false when it misses it.
+bool clipSegment(QPoint& a, QPoint& b, double loX, double hiX, double loY, double hiY)
 {
     const double x0 = a.x(), y0 = a.y(), ddx = double(b.x()) - x0, ddy = double(b.y()) - y0;
     double t0 = 0, t1 = 1;
     const double p[4] = {-ddx, ddx, -ddy, ddy};
-    const double q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
+    const double q[4] = {x0 - loX, hiX - x0, y0 - loY, hiY - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0)
@@ -74,7 +76,7 @@ void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint
     constexpr int kNear = 4096;
     auto far = [&](QPoint p) { return p.x() < -kNear || p.y() < -kNear || p.x() > w + kNear || p.y() > h + kNear; };
     if (far(a) || far(b)) {
-        if (!clipSegment(a, b, -kNear / 2, w + kNear / 2, h + kNear / 2))
+        if (!clipSegment(a, b, -kNear / 2, w + kNear / 2, -kNear / 2, h + kNear / 2))
             return;
     }
     int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
@@ -127,6 +129,54 @@ void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint
     }
 }
 
+// A wide line: width one-pixel lines side by side across its direction, ends included (the look
+// of the display drivers' wide lines). The lines side by side are the same steps moved, so the
+// steps are walked once, each widened to a run across the line, and the runs are cut to the
+// image: the cost is that of the pixels drawn, whatever the width.
+void plotWideLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, int width, uint32_t on)
+{
+    const bool flat = std::llabs(int64_t(b.x()) - a.x()) >= std::llabs(int64_t(b.y()) - a.y());
+    // Far ends are cut along the line's direction only: across it the runs reach the image.
+    constexpr int kNear = 4096;
+    constexpr double kOpen = 1e12;
+    auto far = [&](QPoint p) { return flat ? p.x() < -kNear || p.x() > w + kNear : p.y() < -kNear || p.y() > h + kNear; };
+    if (far(a) || far(b)) {
+        const bool cut = flat ? clipSegment(a, b, -kNear / 2, w + kNear / 2, -kOpen, kOpen)
+                              : clipSegment(a, b, -kOpen, kOpen, -kNear / 2, h + kNear / 2);
+        if (!cut)
+            return;
+    }
+    const int64_t lo = -(width / 2), hi = lo + width - 1;  // the run's ends beside the step
+    const int64_t dx = std::llabs(int64_t(b.x()) - a.x()), dy = -std::llabs(int64_t(b.y()) - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+    int64_t err = dx + dy;
+    int64_t x = a.x(), y = a.y();
+    const int64_t n = std::max(dx, -dy) + 1;
+    for (int64_t i = 0; i < n; ++i) {
+        if (flat) {
+            if (x >= 0 && x < w) {
+                const int64_t y0 = std::max<int64_t>(y + lo, 0), y1 = std::min<int64_t>(y + hi, h - 1);
+                uint32_t* p = bits + std::size_t(x);
+                for (int64_t r = y0; r <= y1; ++r)
+                    p[std::size_t(r) * std::size_t(stride)] = on;
+            }
+        } else if (y >= 0 && y < h) {
+            const int64_t x0 = std::max<int64_t>(x + lo, 0), x1 = std::min<int64_t>(x + hi, w - 1);
+            if (x0 <= x1)
+                std::fill_n(bits + std::size_t(y) * std::size_t(stride) + std::size_t(x0), std::size_t(x1 - x0 + 1), on);
+        }
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 }  // namespace
 
 bool directLine(DCData& dc, QPoint a, QPoint b)
@@ -147,13 +197,7 @@ bool directLine(DCData& dc, QPoint a, QPoint b)
         plotLine(bits, stride, w, h, a, b, on, dashesOf(o->pen.lopnStyle), dc.st.bkMode == OPAQUE, pixelOf(dc.st.bk),
                  false);
     } else {
-        // wide lines are solid, laid side by side across their direction, ends included
-        bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
-        for (int k = 0; k < width; ++k) {
-            int off = k - width / 2;
-            QPoint d = flat ? QPoint(0, off) : QPoint(off, 0);
-            plotLine(bits, stride, w, h, a + d, b + d, on, nullptr, false, 0, true);
-        }
+        plotWideLine(bits, stride, w, h, a, b, width, on);
     }
     drawn(dc);
     return true;
