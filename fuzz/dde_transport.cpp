@@ -4,9 +4,6 @@
 //
 // Checks: when the peer has gone, every memory block its frames brought is freed; a session in
 // which the server acknowledged nothing leaves the open document as it was.
-//
-// ZUP_FUZZ_ALLOW_UNSOLICITED_LEAK=1 leaves out the block check for sessions that sent a
-// WM_DDE_DATA or WM_DDE_ACK nobody asked for (a known leak of the transport, until it is mended).
 #include "app/tgrafik.h"
 #include "fuzz/harness.h"
 #include "platform/win/dde_transport.h"
@@ -147,11 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static const bool started = StartTransport("fuzz", fuzz::WorkDir() + "/dde");
     if (!started)
         fuzz::Fail("the transport does not start");
-    static const bool allowLeak = std::getenv("ZUP_FUZZ_ALLOW_UNSOLICITED_LEAK") != nullptr;
     static std::string before = fuzz::ResetDocument(app);
     const std::size_t blocks = win::GlobalBlockCount();
 
-    bool unsolicited = false;
     fuzz::Modal([&] {
         Peer peer;
         if (!peer.connectTo(TransportSocketPath()))
@@ -176,10 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             if (payload.size() >= 6 && payload[4] == 0 && payload[5] == 0) {
                 payload[4] = uint8_t(server);
                 payload[5] = uint8_t(server >> 8);
-            }
-            if (payload.size() >= 4) {
-                const uint16_t msg = payload[2] | (payload[3] << 8);
-                unsolicited = unsolicited || msg == WM_DDE_DATA || msg == WM_DDE_ACK;
             }
             peer.sendPayload(payload);
             peer.receive();
@@ -207,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             fuzz::Fail("the connection stays after the peer has gone");
         SysRefresh();
     });
-    if (win::GlobalBlockCount() != blocks && !(allowLeak && unsolicited))
+    if (win::GlobalBlockCount() != blocks)
         fuzz::Fail("memory blocks of the peer stay after it has gone");
     if (fuzz::Snapshot(app) != before)
         before = fuzz::ResetDocument(app);
