@@ -221,7 +221,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     auto poke = [&](const std::string& item, const std::string& text) {
         return frame(message(WM_DDE_POKE, 0, pokeBlock(text), atomWord(item)));
     };
-    WireWord none;
+    WireWord none, textFormat;
+    textFormat.value = 1;  // CF_TEXT
     const std::vector<std::pair<std::string, std::vector<std::vector<uint8_t>>>> sessions = {
         {"setdata", {poke("SETDATA", "Zeit\tWert\r\n1\t2.5\r\n2\t3.75\r\n3\t-1\r\n")}},
         {"clrdata", {poke("CLRDATA", "1")}},
@@ -229,7 +230,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                      poke("WINDOW_VERTICAL", "1")}},
         {"format", {poke("ZAHLENFORMAT", "9999.99"), poke("XACHSE_SHOWMODE", "2")}},
         {"execute", {frame(message(WM_DDE_EXECUTE, 0, none, pokeBlock("[SETDATA]")))}},
-        {"request", {frame(message(WM_DDE_REQUEST, 0, WireWord{kWordRaw, 1}, atomWord("SETDATA")))}},
+        {"request", {frame(message(WM_DDE_REQUEST, 0, textFormat, atomWord("SETDATA")))}},
         {"ende", {poke("SETDATA", "1\t2\r\n"), frame(message(WM_DDE_TERMINATE, 0, none, none))}},
     };
     for (const auto& [name, frames] : sessions) {

@@ -28,6 +28,7 @@ damaged_dirs() {
     tvar | document) echo doc ;;
     dde_transport) echo dde ;;
     vk_e7) echo vk ;;
+    wmf) echo wmf ;;
     esac
 }
 
