@@ -53,7 +53,7 @@ do_build() {
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
     CC=clang$v CXX=clang++$v "$top/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZUP_FUZZ=ON -DZUP_TESTS=OFF -DZUP_BENCH=OFF "${launcher[@]}"
+        -DZUP_FUZZ=ON -DZUP_SANITIZE=OFF -DZUP_TESTS=OFF -DZUP_BENCH=OFF -DZUP_GUI=ON "${launcher[@]}"
 }
 
 # Known faults of a target: the lines of one kind, without the kind.
