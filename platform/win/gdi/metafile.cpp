@@ -597,11 +597,19 @@ std::vector<uint8_t> PlaceableHeader(int left, int top, int right, int bottom, i
     return b;
 }
 
+void MarkAsMemoryMetaFile(void* header, std::size_t n)
+{
+    auto* b = static_cast<uint8_t*>(header);
+    if (n >= 2 && b[0] == 2 && b[1] == 0)
+        b[0] = 1;
+}
+
 std::vector<uint8_t> MakePlaceable(const std::vector<uint8_t>& wmf, int left, int top, int right, int bottom,
                                    int unitsPerInch)
 {
     std::vector<uint8_t> b = PlaceableHeader(left, top, right, bottom, unitsPerInch);
     b.insert(b.end(), wmf.begin(), wmf.end());
+    MarkAsMemoryMetaFile(b.data() + 22, b.size() - 22);
     return b;
 }
 
