@@ -11,10 +11,11 @@
 #include "platform/rt/text.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
-int floorHalf(double v) { return int(std::floor(v + 0.5)); }
+int floorHalf(double v) { return rt::toInt(std::floor(v + 0.5)); }
 
 }  // namespace
 
@@ -111,7 +112,7 @@ int CategoryBandHeight(const TGraph& g)
 
 int PercentileBandHeight(const TGraph& g)
 {
-    return (g.aYAchse[0].nKind == 2 && !g.X_lNoFont) ? int(std::fabs(g.X_nFSize)) : 0;
+    return (g.aYAchse[0].nKind == 2 && !g.X_lNoFont) ? rt::toInt(std::fabs(g.X_nFSize)) : 0;
 }
 
 void GET_WNDARE(TGraph& g, const WndArea& aRect)
@@ -153,8 +154,8 @@ PrintGeometry PrinterGeometry(int nPageHeight, int nPageWidth, int nPrintMode)
     const double Hp = nPageHeight, Wp = nPageWidth;
     p.nMarginX = int(Wp / 100 * 5);
     p.nMarginY = int(Hp / 100 * 5);
-    p.nExtX = int(Wp - 2 * p.nMarginX);
-    p.nExtY = int(Hp - 2 * p.nMarginY);
+    p.nExtX = rt::toInt(Wp - 2 * p.nMarginX);
+    p.nExtY = rt::toInt(Hp - 2 * p.nMarginY);
     if (nPrintMode == 2 || nPrintMode == 3)
         p.nExtY = p.nExtY / 2;
     p.nTop = p.nMarginY + (nPrintMode == 3 ? p.nExtY : 0);

@@ -57,7 +57,7 @@ protected:
             QTimer::singleShot(30, [=, this] {
                 if (during)
                     during();
-                PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(col + dc), WORD(row + dr)));
+                PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(int(col + dc)), WORD(int(row + dr))));
             });
         });
         // Should the release never arrive, taking the capture away ends the drag.
