@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/drawnative.h"
 #include "chart/hotspot.h"
 #include "chart/parts.h"
 #include "chart/scaling.h"
@@ -78,7 +79,7 @@ void WDRAWTEXT2(TGraph& g, double nRow, double nCol, const std::string& cText, C
     UINT oldAlign = SetTextAlign(dc, align | TA_BOTTOM);
     SetTextColor(dc, nRGB);
     SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, int(x), int(y), cText.c_str());
+    TextOut(dc, CutCoord(x), CutCoord(y), cText.c_str());
     SetTextAlign(dc, oldAlign);
     if (oldFont)
         SelectObject(dc, oldFont);
