@@ -67,8 +67,8 @@ void redrawBoth(TGrafik& app)
         app.oTGraph->Refresh();
 }
 
-// SETDATA: the text replaces the document through "temp.txt" and the text import. Data that
-// the import would refuse (too many rows or columns) and a file that cannot be written are
+// SETDATA: the text replaces the document through a work file and the text import. Data that
+// the import would refuse (too many rows or columns) and a file that cannot be made are
 // refused before the document is touched.
 rt::Value setData(TGrafik& app, const std::string& cData)
 {

@@ -11,7 +11,10 @@
 // Answers of the poke callback: true -> acknowledged, false -> busy, nothing -> refused
 // (neither bit). The application's poke handler DDEPOKE refuses a poke from a window that
 // has not registered, an item name that is too long to be read in full and data that do not
-// parse; a refused poke leaves the document as it was.
+// parse (a number picture whose cell texts would not read back, a category-title mode other
+// than 0 or 1); a refused poke leaves the document as it was. A poke that would change the
+// document while the user is in the middle of something (a command, a modal dialog) is
+// answered busy.
 #pragma once
 
 #include "platform/rt/value.h"
@@ -110,7 +113,7 @@ private:
 extern const char* const DDE_REGISTER_TEXT;
 
 // Carries out one poke item for the application. true: done (acknowledged); false: busy
-// (unknown item, empty "SETDATA"); nothing: refused, the document unchanged.
+// (unknown item, empty "SETDATA", the user busy); nothing: refused, the document unchanged.
 rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetCode, TGrafik& oApp);
 
 // The server of step 15: "zupgrafik" on the frame, the poke callback DDEPOKE.

@@ -15,10 +15,50 @@
 
 namespace largechart {
 
+// A sheet of rows x cols cells held as the grid holds them: each cell's value with its number
+// beside it, read by index.
+class GridSheet : public ChartSheet {
+public:
+    GridSheet(int rows, int cols)
+        : rows_(rows), cols_(cols), values_(std::size_t(rows * cols)), numbers_(std::size_t(rows * cols)),
+          isNumber_(std::size_t(rows * cols))
+    {
+    }
+    void Set(int nRow, int nCol, rt::Value v)
+    {
+        const std::size_t i = index(nRow, nCol);
+        isNumber_[i] = v.isNumber();
+        numbers_[i] = v.isNumber() ? v.num() : 0;
+        values_[i] = std::move(v);
+    }
+    int LastRow() const override { return rows_; }
+    int LastCol() const override { return cols_; }
+    rt::Value Value(int nRow, int nCol) const override { return inside(nRow, nCol) ? values_[index(nRow, nCol)] : rt::Value(); }
+    bool Number(int nRow, int nCol, double& x) const override
+    {
+        if (!inside(nRow, nCol) || !isNumber_[index(nRow, nCol)])
+            return false;
+        x = numbers_[index(nRow, nCol)];
+        return true;
+    }
+    bool RowFiltered(int) const override { return false; }
+    bool ColFiltered(int) const override { return false; }
+    int AxisOf(int) const override { return 1; }
+    int AxisCount() const override { return 0; }
+
+private:
+    bool inside(int r, int c) const { return r >= 1 && r <= rows_ && c >= 1 && c <= cols_; }
+    std::size_t index(int r, int c) const { return std::size_t((r - 1) * cols_ + (c - 1)); }
+    int rows_, cols_;
+    std::vector<rt::Value> values_;
+    std::vector<double> numbers_;
+    std::vector<bool> isNumber_;
+};
+
 // 10 series "Reihe 1" .. "Reihe 10" of nPoints values each, one point per row from row 2.
-inline std::shared_ptr<MemorySheet> Sheet(int nPoints)
+inline std::shared_ptr<GridSheet> Sheet(int nPoints)
 {
-    auto s = std::make_shared<MemorySheet>();
+    auto s = std::make_shared<GridSheet>(nPoints + 1, 11);
     for (int c = 2; c <= 11; ++c)
         s->Set(1, c, "Reihe " + std::to_string(c - 1));
     for (int r = 2; r <= nPoints + 1; ++r) {

@@ -251,8 +251,23 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
             break;
         }
 
-        // The points: value (2nd number) and the probit of the series' variant (5th Tukey, 7th i/n).
+        // The line: intercept and slope from lines 2 and 3 (1st number i/n, 2nd Tukey). vk_e7
+        // leaves them out when it could not fit the line: the series failed.
         const bool lTukey = el.nPosVariant == 1;
+        const std::vector<std::string> erg = Lines(rt::readFile(file("vornek.erg")).value_or(""));
+        const std::size_t k = lTukey ? 2 : 1;
+        auto fitted = [&](std::size_t line) {
+            return line <= erg.size() && ResultNumbers(erg[line - 1]).size() >= k;
+        };
+        if (!fitted(2) || !fitted(3)) {
+            MsgAlert(kFehler, "Achtung");
+            lOk = false;
+            break;
+        }
+        aLines[std::size_t(e)] = rt::Value(
+            rt::ValueArray{Field(ResultNumbers(erg[1]), k), Field(ResultNumbers(erg[2]), k)});
+
+        // The points: value (2nd number) and the probit of the series' variant (5th Tukey, 7th i/n).
         const std::vector<std::string> pkt = Lines(rt::readFile(file("vornek.pkt")).value_or(""));
         for (std::size_t j = 0; j < pkt.size(); ++j) {
             const std::vector<double> r = ResultNumbers(pkt[j]);
@@ -267,12 +282,6 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
                 Put(aData, p, s, value);
             }
         }
-        // The line: intercept and slope from lines 2 and 3 (1st number i/n, 2nd Tukey).
-        const std::vector<std::string> erg = Lines(rt::readFile(file("vornek.erg")).value_or(""));
-        auto number = [&](std::size_t line) {
-            return line <= erg.size() ? Field(ResultNumbers(erg[line - 1]), lTukey ? 2 : 1) : 0.0;
-        };
-        aLines[std::size_t(e)] = rt::Value(rt::ValueArray{number(2), number(3)});
     }
 
     oMeter.Set(oMeter.nActual() + 1);

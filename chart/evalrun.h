@@ -10,7 +10,9 @@
 // erased at the end; "st.bat", "end.txt" and vk_e7's report "Protokol" stay.
 //
 // The wait for "end.txt" ends also when the batch has ended without making it (the batch was
-// stopped, or its copy failed): that series fails with the run's error message. "&Abbruch" of
+// stopped, or its copy failed): that series fails with the run's error message. So does a series
+// whose "vornek.erg" lacks the line of lines 2 and 3, which vk_e7 leaves out when it cannot fit
+// the line (all values equal, for instance). "&Abbruch" of
 // the progress dialog stops the batch and the run, silently.
 #pragma once
 

@@ -78,6 +78,9 @@ int GET_HOT_SP(TGraph& g, double nRow, double nCol)
 
 void SORT_MARK(TGraph& g)
 {
+    // Of equal priorities the one drawn later lies on top and is hit first: a label over a
+    // slice, a line or an axis band.
+    std::reverse(g.aHotSpot.begin(), g.aHotSpot.end());
     std::stable_sort(g.aHotSpot.begin(), g.aHotSpot.end(),
                      [](const HotSpot& a, const HotSpot& b) { return a.prio() < b.prio(); });
 }

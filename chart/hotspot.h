@@ -3,7 +3,9 @@
 // Every clickable part of the chart registers a hot spot while it is drawn (TGraph::SetHotSpot).
 // After the drawing the list is sorted by priority, smallest first, and the hit test takes the
 // first spot that holds the point: parts of priority 1 (labels, legend, axes, lines, slices) lie
-// above bars and areas, and of two bars the one of the higher sheet index lies above.
+// above bars and areas, and of two bars the one of the higher sheet index lies above. Among
+// equal priorities what was drawn later lies above: the labels over the legend, the legend over
+// the slices, lines and axis bands.
 //
 // Ids: 1000 + i - 1 free label i, 1500 the legend, 2000 + i value axis i, 2004 the category axis,
 // 3000 + n a part of element n (n = 1 .. 10), 4000 + n the percentile label of element n.
@@ -21,7 +23,8 @@ bool HotSpotHolds(const HotSpot& spot, double nRow, double nCol);
 HRGN CR_ELL_RGN(const HotSpot& aSpot);
 // The point of a slice's ellipse at angle a: {row, column}.
 std::pair<double, double> EllipsePoint(const HotSpot& s, double a);
-// Sorts the hot spots by priority (equal priorities keep their order).
+// Sorts the hot spots by priority; of equal priorities the one registered (drawn) last comes
+// first.
 void SORT_MARK(TGraph& oGraph);
 // The handles of the selected hot spot, as {row, column} centres.
 std::vector<std::pair<double, double>> MarkHandles(TGraph& oGraph);
@@ -35,6 +38,10 @@ void TG_MMOVED(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
 void TG_LDBLCLI(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
 // The event hook: keeps lLButtonDown from the button messages.
 void MYEVENTHAN(TGraph& oGraph, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// One pass of a drag loop: false once the button was up before the pass; else takes the
+// pending button messages of the window (and a lost capture as a release) into lLButtonDown
+// and answers true, so the pass that sees the release still moves to the cursor.
+bool DragButtonHeld(TGraph& oGraph, HWND hWnd);
 // The slice drag: moves the selected slice along its mid line while the left button is down.
 void MOVE_KUCHE(TGraph& oGraph, int nRow, int nCol, HotSpot& aSpot);
 // The double-click dispatch for the hot spot at index nSpot.

@@ -99,7 +99,7 @@ void SHOW_BESCH(TGraph& g)
 void MOVE_BESCH(TGraph& g, int, int, HotSpot& spot)
 {
     const int nLabel = spot.id() - kFirstId + 1;
-    if (!g.lLButtonDown || nLabel < 1 || std::size_t(nLabel) > g.aBeschrift.size())
+    if (nLabel < 1 || std::size_t(nLabel) > g.aBeschrift.size())
         return;
     const DraggedBox box = DragLegendBox(g, spot);
     Beschriftung& b = g.aBeschrift[std::size_t(nLabel - 1)];

@@ -153,8 +153,6 @@ void SHOW_LEGEN(TGraph& g, SeriesArgs& a)
 
 void MOVE_LEGEN(TGraph& g, int, int, HotSpot& spot)
 {
-    if (!g.lLButtonDown)
-        return;  // the button came up before the move was handled: no drag
     const DraggedBox box = DragLegendBox(g, spot);
     const WndArea& P = g.Area(5);
     const double col = (box.nLeft + box.nRight) / 2;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/draw.h"
+#include "chart/hotspot.h"
 #include "platform/fw/dialog.h"
 #include "platform/fw/fontdlg.h"
 #include "platform/fw/twindow.h"
@@ -139,16 +140,7 @@ DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
     DragScope drag(hwnd, box);
     bool first = true;
     POINT ref{};
-    while (g.lLButtonDown) {
-        MSG msg;
-        if (PeekMessage(&msg, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
-            g.lLButtonDown = true;
-        if (PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
-            g.lLButtonDown = false;
-        // Whoever takes the mouse away ends the drag as the button's release does.
-        if (GetCapture() != hwnd)
-            g.lLButtonDown = false;
-
+    while (DragButtonHeld(g, hwnd)) {
         POINT pt{};
         GetCursorPos(&pt);
         ScreenToClient(hwnd, &pt);

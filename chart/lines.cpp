@@ -145,7 +145,7 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
         cols.push_back(lastX);
     }
     const std::size_t n = rows.size();
-    if (n < 3 || n > 99)
+    if (n < 3)
         return;
 
     // The fill without a border.
@@ -153,7 +153,11 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
     HBRUSH brush = el.lFill == 1 ? DefBrush(rt::toInt(el.nFillPattern), COLORTORGB(rt::toInt(el.nFillColor)))
                                  : CreateSolidBrush(RGB(255, 255, 255));
     HGDIOBJ old = SelectObject(canvas.dc(), brush);
-    POLYGON(canvas.dc(), rows, cols);
+    // Every vertex: an area may hold as many points as the sheet (POLYGON stops at 100).
+    std::vector<POINT> pts(n);
+    for (std::size_t i = 0; i < n; ++i)
+        pts[i] = POINT{ToCoord(cols[i]), ToCoord(rows[i])};
+    Polygon(canvas.dc(), pts.data(), int(n));
     SelectObject(canvas.dc(), old);
     DeleteObject(brush);
     DELPEN();

@@ -22,8 +22,7 @@ void FLAECHEN_I(TGraph& oGraph, int nElement);
 // (priority 1), also when the line itself is switched off.
 void LINIEN0(TGraph& oGraph, SeriesArgs& a);
 // One series as an area down to the base line; each point registers the slot-wide hot spot
-// 3000 + element with priority 3009 - sheet index. Only areas of 1 to 97 numeric points are
-// drawn (the polygon holds at most 99 vertices).
+// 3000 + element with priority 3009 - sheet index. An area of any number of points is drawn.
 void FLAECHEN0(TGraph& oGraph, SeriesArgs& a);
 
 // The property dialogs of element n, opened by a double click. They change the element only on

@@ -21,10 +21,14 @@ bool gDragBusy = false;
 double gLastClick = -1e9;  // no click yet
 std::function<double()> gClock;
 
-// A drag loop runs with the busy flag set, whatever way it ends.
+// A drag loop runs with the busy flag set, whatever way it ends. It starts only while the
+// button is down: a move queued during an earlier drag is handled after the release that ended
+// it, and a drag started from it would end at once and store where the cursor then is.
 template <class F>
-void Dragging(F f)
+void Dragging(const TGraph& g, F f)
 {
+    if (!g.lLButtonDown)
+        return;
     gDragBusy = true;
     struct Reset {
         ~Reset() { gDragBusy = false; }
@@ -149,6 +153,21 @@ void MYEVENTHAN(TGraph& g, UINT nMsg, WPARAM, LPARAM)
         g.lLButtonDown = false;
 }
 
+bool DragButtonHeld(TGraph& g, HWND hwnd)
+{
+    if (!g.lLButtonDown)
+        return false;
+    MSG msg;
+    if (PeekMessage(&msg, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
+        g.lLButtonDown = true;
+    if (PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
+        g.lLButtonDown = false;
+    // Whoever takes the mouse away ends the drag as the button's release does.
+    if (GetCapture() != hwnd)
+        g.lLButtonDown = false;
+    return true;
+}
+
 void TG_MMOVED(TGraph& g, int nRow, int nCol, int nKeyFlags)
 {
     if (gDragBusy || nKeyFlags != MK_LBUTTON)
@@ -159,12 +178,12 @@ void TG_MMOVED(TGraph& g, int nRow, int nCol, int nKeyFlags)
         return &g.Spot(g.nMark);
     };
     if (HotSpot* s = selected(); s && g.nGraphTyp == 3 && s->lPie && ElementId(s->id()))
-        Dragging([&] { MOVE_KUCHE(g, nRow, nCol, *s); });
+        Dragging(g, [&] { MOVE_KUCHE(g, nRow, nCol, *s); });
     auto& p = Parts();
     if (HotSpot* s = selected(); s && !s->lPie && s->id() >= 1000 && s->id() <= 1100 && p.MOVE_BESCH)
-        Dragging([&] { p.MOVE_BESCH(g, nRow, nCol, *s); });
+        Dragging(g, [&] { p.MOVE_BESCH(g, nRow, nCol, *s); });
     if (HotSpot* s = selected(); s && !s->lPie && s->id() == 1500 && p.MOVE_LEGEN)
-        Dragging([&] { p.MOVE_LEGEN(g, nRow, nCol, *s); });
+        Dragging(g, [&] { p.MOVE_LEGEN(g, nRow, nCol, *s); });
 }
 
 void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
@@ -189,16 +208,7 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
     SetCapture(hwnd);
     bool shown = false, first = true;
     double refRow = 0, refCol = 0, pct = 0;
-    while (g.lLButtonDown) {
-        MSG msg;
-        if (PeekMessage(&msg, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
-            g.lLButtonDown = true;
-        if (PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
-            g.lLButtonDown = false;
-        // Whoever takes the mouse away ends the drag as the button's release does.
-        if (GetCapture() != hwnd)
-            g.lLButtonDown = false;
-
+    while (DragButtonHeld(g, hwnd)) {
         POINT pt{};
         GetCursorPos(&pt);
         ScreenToClient(hwnd, &pt);

@@ -37,10 +37,12 @@ WmfResult MAKEWMF(const std::string& cSource, const std::string& cTarget, int* n
     if (!dst.write(WmfPlaceableHeader()))
         return fail(WmfResult::TargetUnwritable, dst.error());
     char buf[256];
-    for (;;) {
+    for (bool first = true;; first = false) {
         long n = src.read(buf, sizeof buf);
         if (n < 0)
             return fail(WmfResult::SourceUnreadable, src.error());
+        if (first && n >= 2 && buf[0] == 2 && buf[1] == 0)
+            buf[0] = 1;  // the metafile's type: memory, not disk
         if (n > 0 && !dst.write(buf, std::size_t(n)))
             return fail(WmfResult::TargetUnwritable, dst.error());
         if (n < long(sizeof buf))
@@ -52,4 +54,17 @@ WmfResult MAKEWMF(const std::string& cSource, const std::string& cTarget, int* n
     if (nErrno)
         *nErrno = 0;
     return WmfResult::Ok;
+}
+
+void MetaBackground(HDC dc)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Rectangle(dc, 0, 0, 640, 480);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
 }

@@ -6,6 +6,7 @@
 
 #include "chart/drawnative.h"
 #include "chart/hotspot.h"
+#include "chart/outputs.h"
 #include "chart/parts.h"
 #include "chart/scaling.h"
 #include "platform/rt/numeric.h"
@@ -320,6 +321,7 @@ void TGraph::Refresh()
         SetMapMode(out, MM_ANISOTROPIC);
         rect = {0, 0, 480, 640};
         SetWindowExt(out, 640, 480);
+        MetaBackground(out);
     } else {
         rect = ScreenRect(hWnd_);
         RECT client{};

@@ -84,7 +84,8 @@ std::optional<std::vector<PieSlice>> Slices(TGraph& g)
             ++k;
         double x = 0;
         // A point beyond sheet index 11 has no element to draw it with.
-        if (NumberOf(inRows ? sh.Value(ref, k) : sh.Value(k, ref), x) && k >= 2 && k <= 11) {
+        // Only a value above 0 has a share of the pie; the others take no slice and no sum.
+        if (NumberOf(inRows ? sh.Value(ref, k) : sh.Value(k, ref), x) && x > 0 && k >= 2 && k <= 11) {
             PieSlice s;
             s.nValue = x;
             s.nIndex = k;

@@ -2,10 +2,11 @@
 // in place) and 1 (every slice pulled out by 15 % of the radius).
 //
 // A pie shows the reference series: sheet column nKuchXPOS when the series are in columns,
-// sheet row nKuchYPOS when they are in rows. Each of its first ten drawn points is a slice,
-// filled with the graph element of the point (the point at sheet index i + 1 uses element i);
-// aKuchenOff holds how far each slice stands out, in percent of the radius. The drawers fit the
-// pie into the plot area and narrow element 5 of aWndAreas to the pie's box, so the legend and
+// sheet row nKuchYPOS when they are in rows. Each of its first ten drawn points whose value is
+// above 0 is a slice (texts, empty cells, 0 and negative values take none), filled with the
+// graph element of the point (the point at sheet index i + 1 uses element i); aKuchenOff
+// holds how far each slice stands out, in percent of the radius. The drawers fit the pie into
+// the plot area and narrow element 5 of aWndAreas to the pie's box, so the legend and
 // the labels drawn after it are placed there.
 #pragma once
 

@@ -74,14 +74,16 @@ bool BEMASSUNG(double& nMin, double& nMax, double& nCount, double& nMajor, doubl
         return false;
 
     if (lLog) {
-        // Whole decades from 1; a maximum at or below 0 has no decade: the fall-back decade.
+        // Whole decades from 1, or from the decade of a minimum above 0 that lies below 1; a
+        // maximum at or below 0 has no decade: the fall-back decade.
         if (!(nMax > 0)) {
             FallbackScale(nMin, nMax, nMajor, nMinor, true);
             return false;
         }
-        nMin = 1;
+        const double bottom = nMin > 0 && nMin < 1 ? std::floor(std::log10(nMin) + 1e-9) : 0;
+        nMin = std::pow(10.0, bottom);
         nMax = std::pow(10.0, 1 + std::trunc(std::log10(nMax)));
-        nMajor = std::log10(nMax);
+        nMajor = std::log10(nMax) - bottom;
         nMinor = 1;
         if (!(nMin < nMax)) {  // maxima below 0.1 give a top at or below 1
             FallbackScale(nMin, nMax, nMajor, nMinor, true);
@@ -162,6 +164,15 @@ void TGraph::Cnt_YAchse()
 
 namespace {
 
+// The minimum a logarithmic scale search starts from: the smallest value above 0 (below the
+// maximum: a single positive value gets the decade under it), 0 when there is none.
+double LogBottomOf(double nMinPos, double nMax)
+{
+    if (!(nMinPos > 0) || nMinPos == kNoMin)
+        return 0;
+    return nMinPos < nMax ? nMinPos : nMinPos / 10;
+}
+
 // Steps 5 and 6 of the range computation: the automatic scales of the value axes in use and of
 // a numeric category axis. The interval variables run on from axis to axis, as the search
 // leaves them.
@@ -177,7 +188,10 @@ void ScaleAutoAxes(TGraph& g)
         double nMin = g.aMin[std::size_t(i - 1)];
         double nMax = g.aMax[std::size_t(i - 1)];
         bool lLog = a.nScale == 2;
-        OPT_MINMAX(nMin, nMax);
+        if (lLog)
+            nMin = LogBottomOf(g.aMinPos[std::size_t(i - 1)], nMax);
+        else
+            OPT_MINMAX(nMin, nMax);
         BEMASSUNG(nMin, nMax, nCount, nMajor, nMinor, lLog);
         // An axis without numbers keeps no scale that could be stepped through.
         double major = nMajor, minor = nMinor;
@@ -191,7 +205,10 @@ void ScaleAutoAxes(TGraph& g)
         double nMin = g.aMin[0];
         double nMax = g.aMax[0];
         bool lLog = g.X_nSkalTyp == 2;
-        OPT_MINMAX(nMin, nMax);
+        if (lLog)
+            nMin = LogBottomOf(g.aMinPos[0], nMax);
+        else
+            OPT_MINMAX(nMin, nMax);
         BEMASSUNG(nMin, nMax, nCount, nMajor, nMinor, lLog);
         double major = nMajor, minor = nMinor;
         MakeScaleDrawable(nMin, nMax, major, minor, lLog);
@@ -210,6 +227,7 @@ void TGraph::SetAllMinMax()
     if (!scanMemo_ || !scanMemo_->valid) {
         std::array<double, 3> mins{kNoMin, kNoMin, kNoMin};
         std::array<double, 3> maxs{kNoMax, kNoMax, kNoMax};
+        std::array<double, 3> pos{kNoMin, kNoMin, kNoMin};
         ChartSheet& s = Sheet();
         const int lastRow = s.LastRow();
         const int lastCol = s.LastCol();
@@ -232,18 +250,23 @@ void TGraph::SetAllMinMax()
                     mins[ax] = x;
                 if (x > maxs[ax])
                     maxs[ax] = x;
+                if (x > 0 && x < pos[ax])
+                    pos[ax] = x;
             }
         }
         if (scanMemo_) {
             scanMemo_->mins = mins;
             scanMemo_->maxs = maxs;
+            scanMemo_->minPos = pos;
             scanMemo_->valid = true;
         }
         aMin = mins;
         aMax = maxs;
+        aMinPos = pos;
     } else {
         aMin = scanMemo_->mins;
         aMax = scanMemo_->maxs;
+        aMinPos = scanMemo_->minPos;
     }
     ScaleAutoAxes(*this);
 }
@@ -259,6 +282,14 @@ bool TGraph::SetMinMax(double nValue, int nRow, int nCol)
     if (nValue > aMax[ax]) {
         aMax[ax] = nValue;
         changed = true;
+    }
+    if (nValue > 0 && nValue < aMinPos[ax]) {
+        aMinPos[ax] = nValue;
+        // Only a logarithmic scale starts from it.
+        const YAchse& a = YAxis(int(ax) + 1);
+        const bool yLog = a.nKind == 1 && a.lAutoScale && a.nScale == 2;
+        const bool xLog = ax == 0 && X_nShow == 2 && X_lAutoSkal && X_nSkalTyp == 2;
+        changed = changed || yLog || xLog;
     }
     if (changed)
         ScaleAutoAxes(*this);

@@ -16,7 +16,9 @@ void OPT_MINMAX(double& nMin, double& nMax);
 
 // The scale search. Answers false and changes nothing when nMin is not below nMax; answers false
 // with the fall-back scale (0 to 10, 5 intervals of 2, minor 1) when no step fits.
-// lLog: whole decades from 1 up (nMajor the number of decades, nMinor 1, nCount unchanged).
+// lLog: whole decades from 1 up, or from the decade of nMin when it lies between 0 and 1 (nMajor
+// the number of decades, nMinor 1, nCount unchanged). The automatic scales pass the smallest
+// value above 0 as nMin, so every positive value is on the axis.
 bool BEMASSUNG(double& nMin, double& nMax, double& nCount, double& nMajor, double& nMinor, bool lLog = false);
 
 // The fall-back scale of the search; a logarithmic axis falls back to one decade, 1 to 10.

@@ -96,6 +96,7 @@ void TGraph::PreInit()
     nRowCol = 1;
     aMin = {9999999, 9999999, 9999999};
     aMax = {-9999999, -9999999, -9999999};
+    aMinPos = aMin;
     nAnYAchsen = 1;
     for (auto& a : aYAchse)
         a = DEFAULT_YA(*this);

@@ -185,6 +185,8 @@ public:
     int nGraphTyp = 1;  // 1 series charts, 2 cumulative frequency, 3 pies
     std::array<double, 3> aMax{-9999999, -9999999, -9999999};
     std::array<double, 3> aMin{9999999, 9999999, 9999999};
+    // The smallest value above 0 per axis (9999999 for none): the bottom of a logarithmic scale.
+    std::array<double, 3> aMinPos{9999999, 9999999, 9999999};
     bool lLButtonDown = false;
     std::vector<Beschriftung> aBeschrift;
     Legende aLegende;
@@ -205,6 +207,7 @@ private:
         bool valid = false;
         std::array<double, 3> mins{};
         std::array<double, 3> maxs{};
+        std::array<double, 3> minPos{};
     };
     std::optional<ScanMemo> scanMemo_;
     TGraph() = default;

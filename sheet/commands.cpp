@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/grid/gridlib.h"
+#include "platform/rt/encoding.h"
 #include "platform/rt/files.h"
 #include "sheet/import.h"
 #include "sheet/sheetui.h"
@@ -52,6 +54,23 @@ void TTab::COPY(bool cut)
 
 void TTab::INSERT()
 {
+    if (lEdit || InEdit()) {
+        // While a cell is being edited, paste goes into its editor: the first line of the text.
+        sheetui::ClipOpen(oCLIP);
+        auto block = sheetui::ClipTextBlock();
+        sheetui::ClipClose(oCLIP);
+        if (!block)
+            return;
+        std::string_view t(*block);
+        t = t.substr(0, t.find_first_of(std::string_view("\0\r\n", 3)));
+        std::string text = rt::toUtf8FromLine(t);
+        for (char& ch : text)
+            if (ch == '\t')
+                ch = ' ';
+        if (auto* g = control())
+            g->insertIntoEditor(text);
+        return;
+    }
     sheetui::ClipOpen(oCLIP);
     std::string file = CLPTXT2FIL();
     if (file.empty()) {

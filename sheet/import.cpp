@@ -2,7 +2,10 @@
 #include "sheet/import.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/rt/encoding.h"
 #include "platform/rt/table.h"
@@ -16,6 +19,8 @@ const char* const kTitle = "Achtung!";
 const char* const kMeterMsg = "Bitte warten";
 const char* const kMeterTitle = "Daten importieren";
 
+constexpr std::size_t kBlock = 65536;
+
 // Where the data end: the first NUL or Ctrl-Z, else the size.
 std::size_t dataEnd(const std::string& bytes)
 {
@@ -25,68 +30,133 @@ std::size_t dataEnd(const std::string& bytes)
     return bytes.size();
 }
 
+// A UTF-8 byte-order mark is no part of the data.
+std::size_t dataStart(const char* data, std::size_t end)
+{
+    return end >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF' ? 3 : 0;
+}
+
+// The count pass, fed block by block, so that a file too large for the sheet is refused
+// without being held in memory.
+struct TextCount {
+    long lines = 0, tabs = 0, most = 0;
+    bool open = false;     // the current line has bytes and no line end yet
+    bool afterCr = false;  // the last byte was a CR (an LF after it ends no second line)
+    bool ended = false;    // NUL or Ctrl-Z seen
+    bool first = true;
+
+    void feed(const char* data, std::size_t n)
+    {
+        std::size_t i = 0;
+        if (first) {
+            first = false;
+            i = dataStart(data, n);
+        }
+        for (; i < n && !ended; ++i) {
+            char ch = data[i];
+            if (ch == 0 || ch == 26) {
+                ended = true;
+                break;
+            }
+            if (ch == '\n' && afterCr) {
+                afterCr = false;
+                continue;
+            }
+            afterCr = ch == '\r';
+            if (ch == '\t') {
+                ++tabs;
+                open = true;
+                most = std::max(most, tabs);
+            } else if (ch == '\r' || ch == '\n') {
+                ++lines;
+                tabs = 0;
+                open = false;
+            } else {
+                open = true;
+            }
+        }
+    }
+    long cols() const { return most + 1; }
+    long rows() const { return lines + (open ? 1 : 0); }  // a last line without a line end counts
+};
+
+// Counts a file; false when it cannot be opened.
+bool countFile(const std::string& fileName, long& cols, long& rows)
+{
+    rt::File f = rt::File::open(fileName, rt::File::Read);
+    if (!f)
+        return false;
+    TextCount count;
+    std::string buf(kBlock, '\0');
+    while (!count.ended) {
+        long n = f.read(buf.data(), long(buf.size()));
+        if (n <= 0)
+            break;
+        count.feed(buf.data(), std::size_t(n));
+    }
+    cols = count.cols();
+    rows = count.rows();
+    return true;
+}
+
 std::optional<std::string> readAll(const std::string& fileName)
 {
     rt::File f = rt::File::open(fileName, rt::File::Read);
     if (!f)
         return std::nullopt;
     std::string out;
-    char buf[65536];
+    std::string buf(kBlock, '\0');
     for (;;) {
-        long n = f.read(buf, sizeof buf);
+        long n = f.read(buf.data(), long(buf.size()));
         if (n <= 0)
             break;
-        out.append(buf, std::size_t(n));
+        out.append(buf.data(), std::size_t(n));
+        // The data end at a NUL or Ctrl-Z: what follows is never read.
+        if (std::memchr(buf.data(), 0, std::size_t(n)) || std::memchr(buf.data(), 26, std::size_t(n)))
+            break;
     }
     return out;
 }
 
-// Lines and columns of the data.
-void countText(const char* data, std::size_t end, long& cols, long& rows)
-{
-    long lines = 0, tabs = 0, most = 0;
-    bool open = false;  // the current line has bytes and no line end yet
-    for (std::size_t i = 0; i < end; ++i) {
-        char ch = data[i];
-        if (ch == '\t') {
-            ++tabs;
-            open = true;
-        } else if (ch == '\r' || ch == '\n') {
-            if (ch == '\r' && i + 1 < end && data[i + 1] == '\n')
-                ++i;
-            ++lines;
-            tabs = 0;
-            open = false;
-        } else {
-            open = true;
-        }
-        most = std::max(most, tabs);
-    }
-    if (open)
-        ++lines;  // a last line without a line end
-    cols = most + 1;
-    rows = lines;
-}
-
-// An item cut after 128 bytes must not end inside a UTF-8 sequence.
-std::string cellText(std::string item, bool utf8, bool cut)
+// An item as cell text, by the encoding of its line. A UTF-8 item cut after 128 bytes (or by
+// its writer) loses the character it was cut in, not the item.
+std::string cellText(std::string_view item, bool utf8, rt::CodePage other)
 {
     if (!utf8)
-        return rt::cp1252ToUtf8(item);
-    if (cut) {
-        std::size_t n = item.size();
-        std::size_t lead = n;
-        while (lead > 0 && (static_cast<unsigned char>(item[lead - 1]) & 0xC0) == 0x80)
-            --lead;
-        if (lead > 0) {
-            unsigned char c = static_cast<unsigned char>(item[lead - 1]);
-            std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            if (n - (lead - 1) < need)
-                item.resize(lead - 1);
-        }
-    }
-    return item;
+        return rt::decode(item, other);
+    return std::string(item.substr(0, item.size() - rt::cutUtf8Tail(item)));
 }
+
+// Each line is UTF-8 or single-byte text of its own: files joined from both exist. The
+// single-byte lines share one code page (Windows-1252, or DOS 850 when they read so).
+struct LineCodes {
+    std::vector<char> utf8;  // per line
+    rt::CodePage other = rt::CodePage::Cp1252;
+
+    LineCodes(const char* data, std::size_t pos, std::size_t end)
+    {
+        std::string single;
+        bool utf8Seen = false;
+        while (pos < end) {
+            std::size_t e = pos;
+            while (e < end && data[e] != '\r' && data[e] != '\n')
+                ++e;
+            std::string_view line(data + pos, e - pos);
+            const bool multi = rt::isUtf8UpToCut(line, false);
+            const bool u = rt::isUtf8UpToCut(line, true) && (multi || rt::cutUtf8Tail(line) == 0 || utf8Seen);
+            utf8Seen = utf8Seen || multi;
+            utf8.push_back(u);
+            if (!u) {
+                single.append(line);
+                single += '\n';
+            }
+            pos = e < end && data[e] == '\r' && e + 1 < end && data[e + 1] == '\n' ? e + 2 : e + 1;
+        }
+        if (!single.empty())
+            other = rt::guessSingleByte(single);
+    }
+    bool isUtf8(long line) const { return line >= 0 && std::size_t(line) < utf8.size() && utf8[std::size_t(line)]; }
+};
 
 void cancelMessage(long rowsRead)
 {
@@ -101,13 +171,13 @@ void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, lon
 {
     const char* data = bytes.data();
     std::size_t end = dataEnd(bytes);
-    bool utf8 = rt::looksLikeUtf8(std::string_view(data, end));
     long step = std::max(1L, rows / 10);
     meter.SetTotal(rows - step);
     long r = 0, c = 0;
-    std::size_t pos = 0;
+    std::size_t pos = dataStart(data, end);
     std::string item, rest;
     bool cancelled = false;
+    const LineCodes codes(data, pos, end);
     while (r < rows) {
         if (c == 0) {
             if (r % step == 0) {
@@ -121,11 +191,10 @@ void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, lon
         }
         int code = 0;
         pos = nextTextItem(data, end, pos, item, code);
-        bool cut = code == ITEM_CUT;
         while (code == ITEM_CUT)  // the rest of an overlong item is dropped
             pos = nextTextItem(data, end, pos, rest, code);
         if (c < cols)
-            tab.SetText(startRow + int(r), startCol + int(c), rt::Value(cellText(std::move(item), utf8, cut)));
+            tab.PutText(startRow + int(r), startCol + int(c), cellText(item, codes.isUtf8(r), codes.other));
         if (code == ITEM_TAB)
             ++c;
         else if (code == ITEM_LINE) {
@@ -146,26 +215,60 @@ void IMP_DBF2(sheetui::Meter& meter, TTab& tab, rt::Table& table, int fields, in
     for (int f = 1; f <= fields; ++f) {
         rt::FieldInfo fi = table.field(f);
         types[std::size_t(f)] = fi.type;
-        tab.SetText(1, f + 1, rt::Value(rt::AllTrim(fi.name)));
+        tab.PutText(1, f + 1, rt::AllTrim(fi.name));
     }
+    // The meter moves in steps of a hundredth: a shown meter costs a repaint per step.
+    const int step = std::max(1, records / 100);
     for (int r = 1; r <= records; ++r) {
-        meter.Set(r);
-        meter.Pump();
+        if (r % step == 0 || r == 1 || r == records) {
+            meter.Set(r);
+            meter.Pump();
+        }
         if (meter.Cancelled()) {
             cancelMessage(r - 1);
             return;
         }
         table.goTo(r);
-        tab.SetText(r + 1, 1, rt::Value(std::to_string(table.recNo()) + ":"));
+        char number[16];
+        auto n = std::to_chars(number, number + sizeof number - 1, table.recNo()).ptr;
+        *n++ = ':';
+        tab.PutText(r + 1, 1, std::string_view(number, std::size_t(n - number)));
         for (int f = 1; f <= fields; ++f) {
-            // Memo texts live in a file of their own, which is not read: the cell stays empty.
-            if (types[std::size_t(f)] == 'M') {
-                tab.SetText(r + 1, f + 1, rt::Value());
-                continue;
+            const char type = types[std::size_t(f)];
+            switch (type) {
+            case 'M':  // memo texts live in a file of their own, which is not read
+                tab.PutText(r + 1, f + 1, std::string_view());
+                break;
+            case 'N':
+            case 'F': {
+                // Blank, NULL and asterisks (a number that did not fit its field) hold no number.
+                double d = 0;
+                if (rt::Table::fieldNumber(table.rawField(f), d))
+                    tab.PutNumber(r + 1, f + 1, d);
+                else
+                    tab.PutText(r + 1, f + 1, std::string_view());
+                break;
             }
-            tab.SetText(r + 1, f + 1, rt::Value(rt::XTOC(table.fieldGet(f))));
+            case 'C':
+                tab.PutText(r + 1, f + 1, table.decodeText(table.rawField(f)));
+                break;
+            default:
+                tab.SetText(r + 1, f + 1, rt::Value(rt::XTOC(table.fieldGet(f))));
+                break;
+            }
         }
     }
+}
+
+// With replace: the sheet is reset, its orientation (series in rows or columns) kept, since
+// the chart and the menu keep theirs.
+void resetSheet(TTab& tab)
+{
+    const int orientation = tab.nRowCol;
+    tab.PreInit();
+    if (orientation != tab.nRowCol)
+        tab.SetRowCol(orientation);
+    tab.AftInit();
 }
 
 }  // namespace
@@ -223,12 +326,8 @@ void GETFILITEM(rt::File& file, std::string& item, int& code)
 
 void GETEXCELFO(const std::string& fileName, long& cols, long& rows)
 {
-    auto bytes = readAll(fileName);
-    if (!bytes) {
+    if (!countFile(fileName, cols, rows))
         cols = rows = -1;
-        return;
-    }
-    countText(bytes->data(), dataEnd(*bytes), cols, rows);
 }
 
 bool CHECK_SIZE(long cols, long rows)
@@ -250,18 +349,16 @@ bool CHECK_SIZE(long cols, long rows)
 
 bool IMPORT_TXT(TTab& tab, const std::string& fileName, int startRow, int startCol, bool replace)
 {
-    // One read serves both passes; the count is the same as a pass over the file.
+    long cols = 0, rows = 0;
+    if (!countFile(fileName, cols, rows))
+        return false;
+    if (!CHECK_SIZE(cols, rows))
+        return false;
     auto bytes = readAll(fileName);
     if (!bytes)
         return false;
-    long cols = 0, rows = 0;
-    countText(bytes->data(), dataEnd(*bytes), cols, rows);
-    if (!CHECK_SIZE(cols, rows))
-        return false;
-    if (replace) {
-        tab.PreInit();
-        tab.AftInit();
-    }
+    if (replace)
+        resetSheet(tab);
     sheetui::RunMeter(kMeterMsg, kMeterTitle, [&](sheetui::Meter& m) {
         IMP_TEXT2(m, tab, startRow, startCol, cols, rows, *bytes);
     });
@@ -278,7 +375,14 @@ bool IMPORT_DBF(TTab& tab, const std::string& fileName, int startRow, int startC
     }
     rt::Table table;
     if (!table.open(fileName)) {
-        sheetui::Warn("Datei bereits in Benutzung. Konnte nicht geöffnet werden.", kTitle);
+        if (table.openError() == rt::Table::kNoTable)
+            sheetui::Warn("Die Datei ist keine dBASE-Tabelle.", kTitle);
+        else if (table.openError() == rt::Table::kCut)
+            sheetui::Warn("Die dBASE-Tabelle ist unvollständig: Die Datei endet vor ihrem letzten Datensatz. "
+                          "Sie wurde nicht geladen.",
+                          kTitle);
+        else
+            sheetui::Warn("Datei bereits in Benutzung. Konnte nicht geöffnet werden.", kTitle);
         return false;
     }
     int fields = table.fieldCount();
@@ -287,10 +391,8 @@ bool IMPORT_DBF(TTab& tab, const std::string& fileName, int startRow, int startC
         table.close();
         return false;
     }
-    if (replace) {
-        tab.PreInit();
-        tab.AftInit();
-    }
+    if (replace)
+        resetSheet(tab);
     sheetui::RunMeter(kMeterMsg, kMeterTitle,
                       [&](sheetui::Meter& m) { IMP_DBF2(m, tab, table, fields, records); });
     table.close();

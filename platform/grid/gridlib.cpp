@@ -91,6 +91,16 @@ void GridControl::endEdit(bool accept)
     changed();
 }
 
+void GridControl::insertIntoEditor(const std::string& text)
+{
+    if (!model.inEdit())
+        return;
+    if (widget)
+        gridViewInsertText(widget, text);
+    else
+        model.setEditText(model.editText() + text);
+}
+
 void GridControl::changed()
 {
     if (widget)

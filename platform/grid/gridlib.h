@@ -71,6 +71,8 @@ public:
     // CKTBLN_EDITCANCEL. The editor is closed before the owner hears of it, so its handlers can
     // use the grid freely.
     void endEdit(bool accept);
+    // Text into the open editor at its cursor (a paste while editing); nothing when it is closed.
+    void insertIntoEditor(const std::string& text);
 
     // The widget repaints after changes of the model; a no-op without a widget.
     void changed();

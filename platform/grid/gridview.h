@@ -2,6 +2,8 @@
 // No Qt here, so the library and its users stay free of it.
 #pragma once
 
+#include <string>
+
 namespace grid {
 
 class GridWidget;
@@ -12,5 +14,7 @@ void gridViewChanged(GridWidget* w);
 void gridViewShowCell(GridWidget* w, int row, int col);
 // The grid is going away: the widget stops drawing it.
 void gridViewDetach(GridWidget* w);
+// Puts text into the open editor at its cursor, in place of its selection.
+void gridViewInsertText(GridWidget* w, const std::string& text);
 
 }  // namespace grid

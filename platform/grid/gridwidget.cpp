@@ -456,6 +456,15 @@ void GridWidget::beginEdit(const QString& initial, bool replace)
     }
 }
 
+void GridWidget::insertText(const std::string& text)
+{
+    if (!g_ || !g_->model.inEdit())
+        return;
+    syncEditor();
+    editor_->insert(QString::fromStdString(text));
+    g_->model.setEditText(editor_->text().toStdString());
+}
+
 void GridWidget::acceptEdit()
 {
     if (g_ && g_->model.inEdit())
@@ -704,5 +713,6 @@ void GridWidget::wheelEvent(QWheelEvent* e)
 void gridViewChanged(GridWidget* w) { w->modelChanged(); }
 void gridViewShowCell(GridWidget* w, int row, int col) { w->showCell(row, col); }
 void gridViewDetach(GridWidget* w) { w->detach(); }
+void gridViewInsertText(GridWidget* w, const std::string& text) { w->insertText(text); }
 
 }  // namespace grid

@@ -35,6 +35,7 @@ public:
     void modelChanged();
     void showCell(int row, int col);
     void detach();
+    void insertText(const std::string& text);
     // Shows this grid from now on.
     void attach(GridControl* g);
 

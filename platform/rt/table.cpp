@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <shapefil.h>
 
@@ -47,6 +51,78 @@ SAHooks exactHooks()
     return h;
 }
 
+// A header that a dBASE writer made: a known version byte, a plausible date of the last
+// update, descriptors of 32 bytes ended by 0x0D, and a record length that is the deletion flag
+// and the fields' widths.
+bool plausibleHeader(const std::string& path, long long fileSize)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[32];
+    if (!in.read(reinterpret_cast<char*>(h), 32))
+        return false;
+    switch (h[0]) {
+    case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43:
+    case 0x63: case 0x7B: case 0x83: case 0x8B: case 0x8E: case 0xB3: case 0xCB: case 0xE5:
+    case 0xF5: case 0xFB:
+        break;
+    default:
+        return false;
+    }
+    if (h[2] > 12 || h[3] > 31)
+        return false;
+    const int headerLen = h[8] | (h[9] << 8);
+    const int recordLen = h[10] | (h[11] << 8);
+    if (headerLen < 33 || recordLen < 1 || headerLen > fileSize)
+        return false;
+    std::string desc(std::size_t(headerLen - 32), '\0');
+    if (!in.read(desc.data(), std::streamsize(desc.size())))
+        return false;
+    int widths = 1;
+    std::size_t at = 0;
+    for (; at + 32 <= desc.size() && desc[at] != '\r'; at += 32) {
+        const char type = desc[at + 11];
+        if (!std::strchr("CNFDLMBGIYT@O0+VPW", type) || type == 0)
+            return false;
+        const auto width = static_cast<unsigned char>(desc[at + 16]);
+        widths += type == 'C' ? width | (static_cast<unsigned char>(desc[at + 17]) << 8) : width;
+    }
+    if (at >= desc.size() || desc[at] != '\r' || at == 0)
+        return false;
+    return widths == recordLen;
+}
+
+// The code page that a ".cpg" file beside the table names.
+CodePage codePageFile(const std::string& path)
+{
+    auto dot = path.find_last_of('.');
+    auto slash = path.find_last_of('/');
+    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+    for (const char* ext : {".cpg", ".CPG", ".Cpg"}) {
+        std::ifstream in(base + ext);
+        std::string name;
+        if (!(in >> name))
+            continue;
+        std::string u;
+        for (char c : name)
+            if (c != '-' && c != '_')
+                u += char(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (u == "UTF8")
+            return CodePage::Utf8;
+        if (u == "1252" || u == "CP1252" || u == "WINDOWS1252" || u == "ANSI1252")
+            return CodePage::Cp1252;
+        if (u == "1250" || u == "CP1250" || u == "WINDOWS1250" || u == "ANSI1250")
+            return CodePage::Cp1250;
+        if (u == "850" || u == "CP850" || u == "IBM850" || u == "OEM850")
+            return CodePage::Cp850;
+        if (u == "852" || u == "CP852" || u == "IBM852" || u == "OEM852")
+            return CodePage::Cp852;
+        if (u == "437" || u == "CP437" || u == "IBM437" || u == "OEM437")
+            return CodePage::Cp437;
+        return CodePage::None;
+    }
+    return CodePage::None;
+}
+
 std::string upperAscii(std::string s)
 {
     for (char& c : s)
@@ -75,16 +151,70 @@ bool Table::open(const std::string& path)
             setNetErr(true);
         return false;
     }
+    struct stat st {};
+    const long long size = ::fstat(fd, &st) == 0 ? (long long)st.st_size : 0;
     ::close(fd);
+    if (!plausibleHeader(path, size)) {
+        openError_ = kNoTable;
+        return false;
+    }
     SAHooks hooks = exactHooks();
     hookTarget = &path;
     DBFHandle h = DBFOpenLL(path.c_str(), "rb", &hooks);
     hookTarget = nullptr;
     if (!h) {
-        openError_ = -1;
+        openError_ = kNoTable;
+        return false;
+    }
+    // A table cut in transit: its last records are missing.
+    if (h->nRecords < 0 ||
+        (long long)h->nHeaderLength + (long long)h->nRecords * (long long)h->nRecordLength > size) {
+        DBFClose(h);
+        openError_ = kCut;
         return false;
     }
     h_ = h;
+    CodePage cp = dbaseCodePage(static_cast<unsigned char>(h->iLanguageDriver));
+    if (cp == CodePage::None)
+        cp = codePageFile(path);
+    codePage_ = int(cp);
+    if (cp == CodePage::None) {
+        // No code page declared: the table is UTF-8 when its texts are, fields cut inside a
+        // character by their writer included.
+        bool anyMulti = false, allUtf8 = true;
+        for (int r = 0; r < h->nRecords && allUtf8; ++r) {
+            const char* rec = DBFReadTuple(h, r);
+            if (!rec)
+                break;
+            for (int f = 0; f < h->nFields && allUtf8; ++f) {
+                if (h->pachFieldType[f] != 'C')
+                    continue;
+                std::string_view v(rec + h->panFieldOffset[f], std::size_t(h->panFieldSize[f]));
+                if (isUtf8UpToCut(v, true)) {
+                    anyMulti = anyMulti || isUtf8UpToCut(v, false);
+                } else {
+                    allUtf8 = false;
+                }
+            }
+        }
+        utf8Likely_ = allUtf8 && anyMulti;
+        if (!utf8Likely_) {
+            // Single-byte texts: Windows-1252, or what a DOS tool wrote without saying so.
+            std::string high;
+            for (int r = 0; r < h->nRecords; ++r) {
+                const char* rec = DBFReadTuple(h, r);
+                if (!rec)
+                    break;
+                for (int f = 0; f < h->nFields; ++f)
+                    if (h->pachFieldType[f] == 'C') {
+                        high.append(rec + h->panFieldOffset[f], std::size_t(h->panFieldSize[f]));
+                        high += ' ';
+                    }
+            }
+            if (guessSingleByte(high) == CodePage::Cp850)
+                codePage_ = int(CodePage::Cp850);
+        }
+    }
     goTop();
     return true;
 }
@@ -96,6 +226,8 @@ void Table::close()
     h_ = nullptr;
     rec_ = 0;
     bof_ = false;
+    codePage_ = 0;
+    utf8Likely_ = false;
 }
 
 int Table::fieldCount() const { return h_ ? DBFGetFieldCount(H(h_)) : 0; }
@@ -110,7 +242,7 @@ FieldInfo Table::field(int i) const
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
     int width = 0, dec = 0;
     DBFGetFieldInfo(H(h_), i - 1, name, &width, &dec);
-    f.name = toUtf8FromFile(name);
+    f.name = decodeText(name);
     f.type = DBFGetNativeFieldType(H(h_), i - 1);
     f.width = width;
     f.decimals = dec;
@@ -168,22 +300,64 @@ bool Table::eof() const { return !h_ || rec_ > lastRec() || rec_ < 1; }
 
 bool Table::deleted() const { return !eof() && DBFIsRecordDeleted(H(h_), rec_ - 1); }
 
+std::string_view Table::rawField(int i) const
+{
+    if (!h_ || i < 1 || i > fieldCount() || eof())
+        return std::string_view();
+    DBFHandle h = H(h_);
+    const char* rec = DBFReadTuple(h, rec_ - 1);
+    if (!rec)
+        return std::string_view();
+    return std::string_view(rec + h->panFieldOffset[i - 1], std::size_t(h->panFieldSize[i - 1]));
+}
+
+std::string Table::decodeText(std::string_view bytes) const
+{
+    // NUL bytes stand for nothing (some writers fill a NULL text with them).
+    auto end = bytes.find('\0');
+    if (end != std::string_view::npos)
+        bytes = bytes.substr(0, end);
+    CodePage cp = CodePage(codePage_);
+    if (cp == CodePage::None)
+        return utf8Likely_ ? decode(bytes, CodePage::Utf8) : toUtf8FromLine(bytes);
+    return decode(bytes, cp);
+}
+
+bool Table::fieldNumber(std::string_view bytes, double& value)
+{
+    std::size_t i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\0'))
+        ++i;
+    bytes = bytes.substr(i);
+    auto e = bytes.find_last_not_of(std::string_view(" \0", 2));
+    bytes = e == std::string_view::npos ? std::string_view() : bytes.substr(0, e + 1);
+    // Blank or NULL, or asterisks for a number that did not fit: no number at all.
+    if (bytes.empty() || bytes.find_first_of("0123456789") == std::string_view::npos ||
+        bytes.find('*') != std::string_view::npos)
+        return false;
+    value = ValNumber(bytes);
+    return true;
+}
+
 Value Table::fieldGet(int i) const
 {
     if (!h_ || i < 1 || i > fieldCount())
         return Value();
-    DBFHandle h = H(h_);
     FieldInfo f = field(i);
     std::string raw(std::size_t(f.width), ' ');
     if (!eof()) {
-        const char* rec = DBFReadTuple(h, rec_ - 1);
-        if (rec)
-            raw.assign(rec + h->panFieldOffset[i - 1], std::size_t(h->panFieldSize[i - 1]));
+        std::string_view v = rawField(i);
+        if (!v.empty() || f.width == 0)
+            raw.assign(v);
     }
     switch (f.type) {
     case 'N':
-    case 'F':
-        return Value::number(Val(raw).num(), f.width, f.decimals);
+    case 'F': {
+        double d = 0;
+        if (!fieldNumber(raw, d))
+            return Value();
+        return Value::number(d, f.width, f.decimals);
+    }
     case 'D':
         return Value(STOD(raw));
     case 'L': {
@@ -193,7 +367,7 @@ Value Table::fieldGet(int i) const
     case 'M':
         return Value("");
     default:
-        return Value(toUtf8FromFile(raw));
+        return Value(decodeText(raw));
     }
 }
 

@@ -3,12 +3,16 @@
 // Table reads a table through shapelib, opened for reading only. Records are numbered from 1.
 // Deleted records are hidden from goTop() and skip(); goTo() positions on any record, as the
 // run time's GOTO does, and deleted() tells whether the current one is marked as deleted.
-// Character fields are decoded by the reading rule of encoding.h and keep their trailing blanks.
+// Character fields are decoded in the code page the table declares (its language driver byte,
+// or a ".cpg" file beside it), else by the reading rule of encoding.h, decided for the whole
+// table; they keep their trailing blanks. A table whose file holds fewer records than its
+// header promises is not opened.
 //
 // TableWriter creates a table and appends records (texts encoded by the writing rule).
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rt/value.h"
@@ -34,11 +38,13 @@ public:
     Table& operator=(const Table&) = delete;
 
     // Opens the table read-only and goes to its first visible record. Clears the network-error
-    // flag first; false on failure (openError() then holds the errno, or -1 when the file is
-    // no dBASE table).
+    // flag first; false on failure (openError() then holds the errno, kNoTable when the file is
+    // no dBASE table, kCut when it ends before its last record).
     bool open(const std::string& path);
     bool isOpen() const { return h_ != nullptr; }
     int openError() const { return openError_; }
+    static constexpr int kNoTable = -1;
+    static constexpr int kCut = -2;
     void close();
 
     int fieldCount() const;
@@ -60,12 +66,21 @@ public:
     bool deleted() const;
 
     // The value of field i of the current record by its type: C text, N/F number with the
-    // field's width and decimals, D date, L logical (false when blank or "?"), M the empty text
-    // (memo files are not read). At the end of the table the field's blank value.
+    // field's width and decimals (nothing when the field is blank, NULL or a number that did not
+    // fit and was written as asterisks), D date, L logical (false when blank or "?"), M the
+    // empty text (memo files are not read). At the end of the table the field's blank value.
     Value fieldGet(int i) const;
+    // The bytes of field i of the current record as the file holds them (empty at the end).
+    std::string_view rawField(int i) const;
+    // A character field's bytes as text, in the table's code page.
+    std::string decodeText(std::string_view bytes) const;
+    // The number of a numeric field's bytes; false when they hold none (blank, NULL, asterisks).
+    static bool fieldNumber(std::string_view bytes, double& value);
 
 private:
     void* h_ = nullptr;  // DBFHandle
+    int codePage_ = 0;   // CodePage
+    bool utf8Likely_ = false;
     int rec_ = 0;
     bool bof_ = false;
     int openError_ = 0;

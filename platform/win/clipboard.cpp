@@ -224,7 +224,9 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         std::size_t n = strnlen(p, GlobalSize(data));
         std::string bytes(p, n);
         GlobalUnlock(data);
-        s.text = QByteArray::fromStdString(rt::toUtf8FromFile(bytes));
+        // Other programs take the text as UTF-8: each line is decoded by itself, so a block
+        // joined from UTF-8 and Windows-1252 texts reaches them whole and readable.
+        s.text = QByteArray::fromStdString(rt::toUtf8ByLines(bytes));
         s.hasText = true;
         break;
     }

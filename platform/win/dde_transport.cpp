@@ -950,17 +950,25 @@ bool validName(const std::string& n)
     });
 }
 
-// The socket's path for RemoveSocketFile, which must not allocate.
+// The socket's path for RemoveSocketFile, which must not allocate, and the process that made
+// it: a child that inherited the handlers leaves its parent's socket alone.
 char g_socketPath[sizeof(sockaddr_un::sun_path)] = {};
+pid_t g_socketOwner = 0;
+
+void removeOwnSocket()
+{
+    if (::getpid() == g_socketOwner)
+        RemoveSocketFile();
+}
 
 void removeOnSignal(int sig)
 {
-    RemoveSocketFile();
+    removeOwnSocket();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
 
-void removeAtExit() { RemoveSocketFile(); }
+void removeAtExit() { removeOwnSocket(); }
 
 void installCleanup()
 {
@@ -1090,6 +1098,7 @@ bool StartTransport(const std::string& nameGiven, const std::string& directory)
     removeStaleSockets(dir, path);
     installCleanup();
     std::memcpy(g_socketPath, path.c_str(), path.size() + 1);
+    g_socketOwner = ::getpid();
     g = new State;
     g->dir = dir;
     g->path = path;

@@ -58,7 +58,8 @@ bool StartTransport(const std::string& name = {}, const std::string& directory =
 void StopTransport();
 // Removes the socket file only, and may be called from a signal handler or just before the
 // process ends at once. StartTransport also arranges it for SIGTERM, SIGINT and SIGHUP (the
-// signal then ends the process as it would have) and for exit().
+// signal then ends the process as it would have) and for exit(), in the process that started
+// the transport only.
 void RemoveSocketFile();
 bool TransportRunning();
 // The directory and the socket path in use ("" when not running).

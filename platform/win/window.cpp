@@ -337,7 +337,10 @@ bool translateKey(WindowRec& r, QKeyEvent* ke)
         UINT msg = press ? UINT(alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : UINT(alt ? WM_SYSKEYUP : WM_KEYUP);
         used = deliverInput(r.hwnd, msg, vk, LPARAM(l));
     }
-    if (press && !ke->text().isEmpty() && Window(r.hwnd)) {
+    // X11 gives the Delete key the text DEL (0x7F); Windows makes no character of that key, and
+    // a second delivery would let the control act on a key its procedure has already answered.
+    const bool noChar = ke->key() == Qt::Key_Delete;
+    if (press && !noChar && !ke->text().isEmpty() && Window(r.hwnd)) {
         QChar c = ke->text().at(0);
         WORD code = c.unicode();
         if (code >= 0x80) {  // the ANSI code page where the character has a place in it

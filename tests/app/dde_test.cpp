@@ -805,7 +805,7 @@ std::vector<uint8_t> framesTo(const fs::path& file, uint16_t to)
 
 }  // namespace
 
-TEST_F(Dde, APeersUnaskedAnswersAndUnansweredPokesLeaveNoBlocksBehind)
+TEST_F(Dde, ARegisteredPeerIsShownAndItsUnaskedFramesLeaveNoBlocksBehind)
 {
     fs::path rt = fs::path("/tmp") / ("zddu" + std::to_string(::getpid()));
     fs::remove_all(rt);
@@ -826,6 +826,12 @@ TEST_F(Dde, APeersUnaskedAnswersAndUnansweredPokesLeaveNoBlocksBehind)
     peer.send(wire(WM_DDE_POKE, frame(), me, blockW(0x0301, pokeBytes("ZUP-HAUSHALT")), atomW("REGISTER")));
     ASSERT_TRUE(peer.next(m));
     ASSERT_EQ(app->nPrgLink, 1);
+    // The external program's button shows the registered program's window: the peer is told.
+    app->oBtn_Extern->Click();
+    ASSERT_TRUE(peer.next(m));
+    EXPECT_EQ(m.msg, WM_SHOWWINDOW);
+    EXPECT_EQ(m.to, me);
+    EXPECT_EQ(m.lo.value, SW_SHOWNA);
     pump();
     std::size_t blocks = win::GlobalBlockCount();
 

@@ -100,7 +100,7 @@ TEST_F(ChartOutputs, CopiesAsBitmapAndAsMetafile)
     int rects = 0;
     for (auto& r : l.records)
         rects += r.function == META_RECTANGLE;
-    EXPECT_EQ(rects, 2);
+    EXPECT_EQ(rects, 3);  // the white background, then two series
     rt::eraseFile("meta.tmp");
 }
 

@@ -11,6 +11,15 @@ namespace {
 
 constexpr double kPi = 3.141592654;
 
+// The index of the first hot spot of the id, 0 for none.
+int SpotIndex(const TGraph& g, int id)
+{
+    for (std::size_t i = 0; i < g.aHotSpot.size(); ++i)
+        if (g.aHotSpot[i].id() == id)
+            return int(i + 1);
+    return 0;
+}
+
 TEST(HotSpot, TagsAndRectangleOrder)
 {
     EXPECT_EQ(TGraph::MakeTag(2001).id, 2001);
@@ -43,6 +52,31 @@ TEST(HotSpot, PriorityDecidesTheHit)
     SORT_MARK(*g);
     EXPECT_EQ(g->Spot(GET_HOT_SP(*g, 50, 50)).id(), 1000);  // the label lies over the bars
     EXPECT_EQ(g->Spot(GET_HOT_SP(*g, 10, 10)).id(), 3005);  // the higher sheet index lies above
+}
+
+TEST(HotSpot, OfEqualPrioritiesWhatIsDrawnLaterIsHitFirst)
+{
+    // In drawing order: a value-axis band, a line segment, a slice, the legend, a label; all of
+    // priority 1 and all holding the point (50, 50).
+    auto g = TGraph::NewOn(0, std::make_shared<MemorySheet>());
+    g->SetHotSpot(0, 0, 100, 100, HotTag{2001, 1});
+    g->SetHotSpot(0, 0, 100, 100, HotTag{3001, 1});
+    g->SetHotSpot(50, 50, 40, 40, HotTag{3002, 1}, 0, 2 * kPi, 0);
+    g->SetHotSpot(20, 20, 80, 80, HotTag{1500, 1});
+    g->SetHotSpot(40, 40, 60, 60, HotTag{1000, 1});
+    g->SetHotSpot(0, 0, 100, 100, HotTag{3003, 3006});  // a bar: below all of them
+    SORT_MARK(*g);
+    struct {
+        double row, col;
+        int id;
+    } cases[] = {{50, 50, 1000}, {25, 25, 1500}, {50, 85, 3002}, {5, 5, 3001}};
+    for (auto c : cases)
+        EXPECT_EQ(g->Spot(GET_HOT_SP(*g, c.row, c.col)).id(), c.id) << c.row << ", " << c.col;
+    // The sorted list: what was drawn later first, the bar last.
+    std::vector<int> ids;
+    for (auto& s : g->aHotSpot)
+        ids.push_back(s.id());
+    EXPECT_EQ(ids, (std::vector<int>{1000, 1500, 3002, 3001, 2001, 3003}));
 }
 
 TEST(HotSpot, PieSlices)
@@ -196,8 +230,8 @@ TEST_F(ChartMouse, ASliceDragStoresItsOffsetAndSetsTheChangedFlag)
     };
     GETMAINTYP(*g);
     g->Refresh();
-    ASSERT_EQ(g->Spot(g->aHotSpot.size()).id(), 3001);
-    g->nMark = int(g->aHotSpot.size());
+    g->nMark = SpotIndex(*g, 3001);
+    ASSERT_NE(g->nMark, 0);
     EXPECT_FALSE(g->lGeaendert);
 
     // Press, move far to the right (half speed: the slice moves to column 600 / 2 = 300 + ...),
@@ -230,7 +264,7 @@ double DragSlice(TGraph& g, HWND hwnd, POINT from, POINT to, double s = 0, doubl
     };
     GETMAINTYP(g);
     g.Refresh();
-    g.nMark = int(g.aHotSpot.size());
+    g.nMark = SpotIndex(g, 3001);
     ClientToScreen(hwnd, &from);
     ClientToScreen(hwnd, &to);
     SetCursorPos(from.x, from.y);
@@ -242,6 +276,39 @@ double DragSlice(TGraph& g, HWND hwnd, POINT from, POINT to, double s = 0, doubl
     });
     TG_MMOVED(g, 200, 300, MK_LBUTTON);
     return g.aKuchenOff.size() == 10 ? g.aKuchenOff[0] : -1;
+}
+
+TEST_F(ChartMouse, AMoveQueuedBeforeTheReleaseStartsNoSecondSliceDrag)
+{
+    // The user presses on the slice, drags it far out and lets go; a move the window got during
+    // the drag waits in the queue and is handled after the release.
+    g->Graph(1).nType = 7;
+    g->Graph(1).bDraw = [](TGraph& c, SeriesArgs*) {
+        c.nKuchY = 200;
+        c.nKuchX = 300;
+        c.SetHotSpot(200, 300, 100, 100, HotTag{3001, 1}, 0, kPi / 4, 0);
+    };
+    GETMAINTYP(*g);
+    g->Refresh();
+    POINT from{360, 180}, to{2000, 180};
+    ClientToScreen(hwnd, &from);
+    ClientToScreen(hwnd, &to);
+    SetCursorPos(from.x, from.y);
+    Mouse(WM_LBUTTONDOWN, 180, 360, MK_LBUTTON);
+    ASSERT_NE(g->nMark, 0);
+    ASSERT_EQ(g->Spot(g->nMark).id(), 3001);
+    const HWND w = hwnd;
+    QTimer::singleShot(20, [w, to] {
+        SetCursorPos(to.x, to.y);
+        PostMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(600, 180));
+        QTimer::singleShot(30, [w] { PostMessage(w, WM_LBUTTONUP, 0, MAKELONG(600, 180)); });
+    });
+    Mouse(WM_MOUSEMOVE, 180, 362, MK_LBUTTON);
+    SysRefresh();
+    EXPECT_FALSE(ChartDragBusy());
+    EXPECT_FALSE(g->lLButtonDown);
+    ASSERT_EQ(g->aKuchenOff.size(), 10u);
+    EXPECT_EQ(g->aKuchenOff[0], 150);  // where the drag left it
 }
 
 TEST_F(ChartMouse, ASliceDraggedFarOutStores150AndAcrossTheCentre0)
@@ -274,7 +341,7 @@ TEST_F(ChartMouse, ADragEndsWhenTheCaptureIsLost)
     };
     GETMAINTYP(*g);
     g->Refresh();
-    g->nMark = int(g->aHotSpot.size());
+    g->nMark = SpotIndex(*g, 3002);
     g->lLButtonDown = true;
     // Another window takes the mouse while the button is still down: the platform's events,
     // which the drag's message look-up lets in, hand the capture to it.

@@ -274,4 +274,64 @@ TEST_F(LegendMouse, ADragEndsWhenAnotherWindowTakesTheMouse)
     DestroyWindow(other);
 }
 
+// A pie chart with all the chart's parts: a new label lands in the plot's centre, over the pie.
+class LabelOnAPie : public LegendMouse {
+protected:
+    void SetUp() override
+    {
+        LegendMouse::SetUp();
+        ChartParts all;
+        InstallChartParts(all);
+        Parts() = all;
+        g->SetGrObject(0, 7, 0);
+    }
+};
+
+TEST_F(LabelOnAPie, ANewLabelOverTheSlicesIsSelectedMovedAndDeleted)
+{
+    double now = 100;
+    SetChartClock([&now] { return now; });
+    NEU_BESCHR(*g);  // the menu command
+    const HotSpot* label = SpotWithId(1000);
+    ASSERT_NE(label, nullptr);
+    // A point of the label that a slice holds too.
+    int row = -1, col = -1;
+    for (int r = int(std::ceil(label->nTop)); r <= int(label->nBottom) && row < 0; ++r)
+        for (int c = int(std::ceil(label->nLeft)); c <= int(label->nRight) && row < 0; ++c)
+            for (auto& s : g->aHotSpot)
+                if (s.lPie && HotSpotHolds(s, r, c)) {
+                    row = r;
+                    col = c;
+                }
+    ASSERT_GE(row, 0) << "the label lies beside the pie";
+
+    Mouse(WM_LBUTTONDOWN, row, col, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, row, col, 0);
+    ASSERT_NE(g->nMark, 0);
+    EXPECT_EQ(g->Spot(g->nMark).id(), 1000);
+
+    now += 1;
+    const double x0 = g->aBeschrift[0].nPosX;
+    Drag(row, col, 0, 60);
+    EXPECT_GT(g->aBeschrift[0].nPosX, x0);
+
+    label = SpotWithId(1000);
+    ASSERT_NE(label, nullptr);
+    row = int((label->nTop + label->nBottom) / 2);
+    col = int((label->nLeft + label->nRight) / 2);
+    fw::ModalScript script;
+    script.answer("edit_beschrift").press(170);
+    script.answer("Achtung").press(IDYES);
+    now += 1;
+    Mouse(WM_LBUTTONDOWN, row, col, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, row, col, 0);
+    now += 0.1;
+    Mouse(WM_LBUTTONDOWN, row, col, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, row, col, 0);
+    EXPECT_TRUE(script.faults().empty()) << (script.faults().empty() ? "" : script.faults().front());
+    EXPECT_EQ(script.unused(), 0u);
+    EXPECT_TRUE(g->aBeschrift.empty());
+    EXPECT_EQ(SpotWithId(1000), nullptr);
+}
+
 }  // namespace

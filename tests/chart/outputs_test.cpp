@@ -1,6 +1,8 @@
 // The placeable metafile file and the export of a chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -110,4 +112,69 @@ TEST_F(Export, AnExportedChartOpensInAnotherReader)
     system(("rm -rf " + dir).c_str());
 }
 
+// The numbers of an attribute in every element of an SVG text: x="12.5" and so on.
+std::vector<double> SvgNumbers(const std::string& svg, const std::string& attr)
+{
+    std::vector<double> out;
+    const std::string key = " " + attr + "=\"";
+    for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1))
+        out.push_back(std::atof(svg.c_str() + at + key.size()));
+    return out;
+}
+
+// The sheet's sample exported as the export command does it, read by wmf2svg: the picture has
+// the placeable header's size, and the chart spans it unshifted and unstretched (readers that
+// frame a metafile by what it draws see the white background first).
+TEST_F(Export, AnExportedChartFillsTheHeadersBoxInAnotherReader)
+{
+    if (system("command -v wmf2svg > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "wmf2svg is not installed";
+    const std::string dir = TempPath("framed");
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    MakeChart(400, 300);
+    g->lMeta = true;
+    g->Refresh();
+    const WndArea plot = g->Area(5);
+    ASSERT_EQ(MAKEWMF("meta.tmp", "chart.wmf"), WmfResult::Ok);
+    auto bytes = rt::readFile("chart.wmf");
+    ASSERT_TRUE(bytes && bytes->size() > 24);
+    EXPECT_EQ(bytes->substr(22, 2), std::string("\1\0", 2));  // a memory metafile's header
+    ASSERT_EQ(system("wmf2svg -o chart.svg chart.wmf > wmf2svg.log 2>&1"), 0);
+    std::ifstream in("chart.svg");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string svg = ss.str();
+    ASSERT_EQ(chdir(cwd), 0);
+    system(("rm -rf " + dir).c_str());
+
+    const std::string root = svg.substr(svg.find("<svg"), svg.find('>', svg.find("<svg")) - svg.find("<svg"));
+    EXPECT_EQ(SvgNumbers(root, "width"), std::vector<double>{640}) << root;
+    EXPECT_EQ(SvgNumbers(root, "height"), std::vector<double>{480}) << root;
+    std::vector<double> xs, ys;
+    for (const char* a : {"x", "x1", "x2"})
+        for (double v : SvgNumbers(svg, a))
+            xs.push_back(v);
+    for (const char* a : {"y", "y1", "y2"})
+        for (double v : SvgNumbers(svg, a))
+            ys.push_back(v);
+    ASSERT_FALSE(xs.empty());
+    ASSERT_FALSE(ys.empty());
+    EXPECT_NEAR(*std::min_element(xs.begin(), xs.end()), 0, 1.5);
+    EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), 0, 1.5);
+    const auto widths = SvgNumbers(svg, "width"), heights = SvgNumbers(svg, "height");
+    ASSERT_GE(widths.size(), 2u);  // the picture's and the background's
+    EXPECT_NEAR(widths[1], 640, 1.5);
+    EXPECT_NEAR(heights[1], 480, 1.5);
+    // The value axis stands where the chart drew it: at the plot's left edge.
+    const auto x1 = SvgNumbers(svg, "x1"), x2 = SvgNumbers(svg, "x2");
+    bool axis = false;
+    for (std::size_t i = 0; i < x1.size() && i < x2.size(); ++i)
+        axis = axis || (x1[i] == x2[i] && std::fabs(x1[i] - plot.nLeft) < 1.5);
+    EXPECT_TRUE(axis) << "no vertical line at column " << plot.nLeft;
+}
+
 }  // namespace
+

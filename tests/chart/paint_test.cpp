@@ -1,6 +1,7 @@
 // The paint pipeline: layout, printer geometry, scale texts, the series loop, the targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart/paint.h"
@@ -148,7 +149,7 @@ TEST_F(Layout, AScreenRunLaysOutTheWindowLessItsFrame)
     EXPECT_EQ(g->Area(1), (WndArea{0, 0, (r.bottom - r.top) - 27, (r.right - r.left) - 8}));
     // The value-axis band is a hot spot of id 2001 even before anything is drawn.
     ASSERT_FALSE(g->aHotSpot.empty());
-    EXPECT_EQ(g->Spot(1).id(), 2001);
+    EXPECT_TRUE(std::any_of(g->aHotSpot.begin(), g->aHotSpot.end(), [](const HotSpot& s) { return s.id() == 2001; }));
     EXPECT_EQ(g->nAnX, 2);
     EXPECT_EQ(g->nAnY, 4);
     EXPECT_EQ(g->nStartX, 2);
@@ -229,7 +230,7 @@ TEST_F(SeriesLoop, AMetafileRunRecordsOnItsOwnLogicalRectangle)
     }
     EXPECT_TRUE(mapMode);
     EXPECT_TRUE(ext);
-    EXPECT_EQ(rects, 2);  // two series
+    EXPECT_EQ(rects, 3);  // the white background, then two series
     EXPECT_EQ(g->nMark, 0);
     rt::eraseFile("meta.tmp");
 }

@@ -142,6 +142,43 @@ TEST_F(RangeFixture, ALogarithmicAxisWithoutPositiveMaximumFallsBack)
     EXPECT_TRUE(ScaleDrawable(a.nMin, a.nMax, a.nMajorInt, true));
 }
 
+TEST_F(RangeFixture, AnAutomaticLogarithmicAxisTakesInEveryPositiveValue)
+{
+    struct {
+        std::vector<double> values;
+        double min, max, decades;
+    } cases[] = {
+        {{0.001, 0.01, 0.1}, 0.001, 1, 3},
+        {{0.005, 0.02, 0.5}, 0.001, 10, 4},
+        {{3, 80}, 1, 100, 2},
+        {{-5, 0, 0.03, 40}, 0.01, 100, 4},
+        {{0.05}, 0.01, 10, 3},  // a single value: its maximum goes up by 1
+    };
+    for (auto& c : cases) {
+        sheet->cells.clear();
+        std::vector<std::vector<rt::Value>> rows{{rt::Value(), "A"}};
+        for (double v : c.values)
+            rows.push_back({"x", v});
+        sheet->Fill(rows);
+        g->YAxis(1).nScale = 2;
+        g->SetAllMinMax();
+        const YAchse& a = g->YAxis(1);
+        EXPECT_DOUBLE_EQ(a.nMin, c.min) << c.values.front();
+        EXPECT_DOUBLE_EQ(a.nMax, c.max) << c.values.front();
+        EXPECT_DOUBLE_EQ(a.nMajorInt, c.decades) << c.values.front();
+        EXPECT_TRUE(ScaleDrawable(a.nMin, a.nMax, a.nMajorInt, true));
+    }
+    // An edited cell below the smallest positive value moves the bottom down a decade.
+    EXPECT_TRUE(g->SetMinMax(0.004, 2, 2));
+    EXPECT_DOUBLE_EQ(g->YAxis(1).nMin, 0.001);
+    // On a linear axis a new smallest positive value inside the range changes nothing.
+    sheet->cells.clear();
+    sheet->Fill({{rt::Value(), "A"}, {"x", -1}, {"y", 5}});
+    g->YAxis(1).nScale = 1;
+    g->SetAllMinMax();
+    EXPECT_FALSE(g->SetMinMax(2, 2, 2));
+}
+
 TEST_F(RangeFixture, OneEditedCellWidensOnlyWhenOutside)
 {
     sheet->colFilter = {false, false, false, false, true};  // column 4 left out: -4 .. 37

@@ -240,18 +240,23 @@ TEST_F(Areas, TheOutlineLeavesTheBaseLineOut)
     EXPECT_EQ(SpotsOf(3001).size(), 3u);
 }
 
-TEST_F(Areas, AtMostNinetySevenPointsAreDrawn)
+TEST_F(Areas, AnAreaOfEveryLengthIsDrawn)
 {
-    std::vector<rt::Value> v(98, rt::Value(10));
-    v.back() = "x";
-    Series(v);
-    EXPECT_EQ(Polygons(Draw()).size(), 1u);
-    EXPECT_EQ(Polygons(Draw())[0].size(), 99u);
-    sheet->Set(99, 2, 10);
-    auto ops = Draw();
-    EXPECT_TRUE(Polygons(ops).empty());
-    EXPECT_TRUE(LinesIn(ops, kRed).empty());
-    EXPECT_EQ(SpotsOf(3001).size(), 98u);
+    // Up to the sheet's 511 points: every point a vertex, between the two on the base line.
+    for (int n : {97, 98, 511}) {
+        std::vector<rt::Value> v(std::size_t(n), rt::Value(10));
+        v[std::size_t(n / 2)] = 20;
+        Series(v);
+        auto ops = Draw();
+        auto polys = Polygons(ops);
+        ASSERT_EQ(polys.size(), 1u) << n << " points";
+        EXPECT_EQ(polys[0].size(), std::size_t(n + 2)) << n << " points";
+        EXPECT_EQ(polys[0].front().second, polys[0].back().second) << n << " points";
+        EXPECT_LT(polys[0][std::size_t(n / 2 + 1)].second, polys[0][1].second) << "the peak is drawn";
+        EXPECT_EQ(LinesIn(ops, kRed).size(), std::size_t(n + 1)) << n << " points";
+        EXPECT_EQ(SpotsOf(3001).size(), std::size_t(n)) << n << " points";
+        sheet = std::make_shared<MemorySheet>();
+    }
 }
 
 TEST_F(Areas, TheBaseLineFollowsTheCrossing)

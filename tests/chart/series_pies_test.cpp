@@ -2,6 +2,7 @@
 // rule), the box in the plot area, pulled-out slices, the drawing order, the reference series
 // and filters, on metafile records and pixels.
 #include <QImage>
+#include <algorithm>
 
 #include "chart/pies.h"
 #include "platform/win/gdi/gdi_qt.h"
@@ -104,25 +105,32 @@ TEST_F(Pies, SlicesOfAQuarterAQuarterAndAHalf)
     EXPECT_EQ(PenDepth(), 0);
 }
 
-// Small, zero and negative values get one degree each; with a sum of 0 every slice does.
-TEST_F(Pies, OneDegreeAtLeast)
+// Small values get one degree at least; values not above 0 take no slice and no share of the
+// sum, so the slices always close the pie once.
+TEST_F(Pies, OneDegreeAtLeastAndNoSliceForValuesNotAbove0)
 {
     struct {
         std::vector<rt::Value> values;
+        std::vector<int> ids;
         std::vector<double> angles;
     } cases[] = {
-        {{1000, 0.1}, {1000 / 1000.1 * 2 * kPi, kDeg}},
-        {{0, 0, 0}, {kDeg, kDeg, kDeg}},
-        {{4, 0, 4}, {kPi, kDeg, kPi}},
-        {{-2, 4}, {kDeg, 4 * kPi}},
+        {{1000, 0.1}, {3001, 3002}, {1000 / 1000.1 * 2 * kPi, kDeg}},
+        {{0, 0, 0}, {}, {}},
+        {{4, 0, 4}, {3001, 3003}, {kPi, kPi}},
+        {{-2, 4}, {3002}, {2 * kPi}},
+        {{10, -5, 20, 15}, {3001, 3003, 3004}, {10.0 / 45 * 2 * kPi, 20.0 / 45 * 2 * kPi, 15.0 / 45 * 2 * kPi}},
+        {{10, -20}, {3001}, {2 * kPi}},
     };
     for (auto& c : cases) {
         Pie(7, c.values);
-        Draw();
+        auto ops = Draw();
+        EXPECT_EQ(Only(ops, META_PIE).size(), c.ids.size());
         auto s = Slices();
+        std::sort(s.begin(), s.end(), [](const HotSpot& a, const HotSpot& b) { return a.nStart < b.nStart; });
         ASSERT_EQ(s.size(), c.angles.size());
         double start = 0;
         for (std::size_t i = 0; i < s.size(); ++i) {
+            EXPECT_EQ(s[i].id(), c.ids[i]) << "slice " << i;
             EXPECT_NEAR(s[i].nStart, start, 1e-9) << "slice " << i;
             EXPECT_NEAR(s[i].nEnd - s[i].nStart, c.angles[i], 1e-9) << "slice " << i;
             start += c.angles[i];

@@ -1,5 +1,7 @@
 // The sheet's sample drawn by every series and pie type through the whole paint run on a
 // window: the parts each type registers, the pens given back, pixels in the elements' colours.
+#include <algorithm>
+
 #include "chart/draw.h"
 #include "chart/pies.h"
 #include "chart_fixture.h"
@@ -67,6 +69,7 @@ TEST_F(SampleCharts, AnotherReferenceSeries)
         if (s.lPie)
             ends.push_back(s.nEnd);
     ASSERT_EQ(ends.size(), 4u);
+    std::sort(ends.begin(), ends.end());
     EXPECT_NEAR(ends[0], 10.0 / 30 * 2 * 3.141592654, 1e-9);  // "BSB5": 10, 15, 3, 2
 }
 

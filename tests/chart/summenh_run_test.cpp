@@ -331,17 +331,31 @@ TEST_F(SummenhRun, AFaultOfTheEvaluationEndsTheWait)
     EXPECT_TRUE(Exists("end.txt"));
 }
 
-TEST_F(SummenhRun, AFaultAfterThePointsIsNotReadFromTheExitFile)
+TEST_F(SummenhRun, ASeriesWhoseLineCannotBeFittedEndsTheRun)
 {
-    // Equal values: vk_e7 writes the points, then gives up on the line and leaves an empty
-    // result file and its exit file. The run takes the points and the line {0, 0}.
-    Columns({Numbers(std::vector<double>(11, 4.5))});
-    Chart();
-    Run();
-    ASSERT_TRUE(g->lSummData);
-    EXPECT_EQ(Column(g->aSummData, 2).size(), 11u);
-    EXPECT_EQ(Line(1), (std::pair<double, double>{0, 0}));
-    ExpectWorkFilesGone();
+    // Equal values: vk_e7 writes the points, then gives up on the line and leaves the result
+    // file empty. The run ends with its error, as for any failed series, and stores nothing,
+    // also not the series before it; both plotting positions.
+    std::vector<double> v(12);
+    std::iota(v.begin(), v.end(), 1.0);
+    for (double nPosVariant : {1.0, 2.0}) {
+        SCOPED_TRACE(nPosVariant);
+        sheet->cells.clear();
+        script.clear();
+        Columns({Numbers(v), Numbers(std::vector<double>(11, 4.5))});
+        Chart();
+        for (int e = 1; e <= 10; ++e)
+            g->Graph(e).nPosVariant = nPosVariant;
+        Run(1);
+        EXPECT_EQ(script.shown(1).text, kFehler);
+        EXPECT_EQ(script.shown(1).title, "Achtung");
+        EXPECT_FALSE(g->lSummData);
+        EXPECT_TRUE(g->aSummData.isNil());
+        ExpectWorkFilesGone();
+        g.reset();
+        DestroyWindow(hwnd);
+        hwnd = 0;
+    }
 }
 
 TEST_F(SummenhRun, ABatchThatEndsWithoutItsMarker)

@@ -39,3 +39,46 @@ TEST(Encoding, RoundTrips)
 }
 
 }  // namespace
+
+TEST(Encoding, CodePagesOfDbaseHeadersAndDosTools)
+{
+    struct Case {
+        rt::CodePage cp;
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {rt::CodePage::Cp437, "Gr\x94\xE1" "e \x8E\x99\x9A", "Größe ÄÖÜ"},
+        {rt::CodePage::Cp850, "Gr\x94\xE1" "e \xD2\x9D", "Größe ÊØ"},
+        {rt::CodePage::Cp852, "\xA6lu\x9Cou\x9Fk\xEC", "Žluťoučký"},
+        {rt::CodePage::Cp1250, "\x8Elu\x9Dou\xE8k\xFD", "Žluťoučký"},
+        {rt::CodePage::Cp1252, "Gr\xF6\xDF" "e \x80", "Größe €"},
+        {rt::CodePage::Utf8, "Gr\xC3\xB6\xC3", "Grö"},  // cut inside its last character
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(rt::decode(c.bytes, c.cp), c.text);
+    }
+    EXPECT_EQ(rt::dbaseCodePage(0x02), rt::CodePage::Cp850);
+    EXPECT_EQ(rt::dbaseCodePage(0x64), rt::CodePage::Cp852);
+    EXPECT_EQ(rt::dbaseCodePage(0xC8), rt::CodePage::Cp1250);
+    EXPECT_EQ(rt::dbaseCodePage(0x00), rt::CodePage::None);
+    EXPECT_EQ(rt::dbaseCodePage(0x57), rt::CodePage::None);
+
+    // Undeclared single-byte text: DOS 850 only where it reads as words there.
+    EXPECT_EQ(rt::guessSingleByte("Gr\x94\xE1" "e K\x94ln M\x81nchen"), rt::CodePage::Cp850);
+    EXPECT_EQ(rt::guessSingleByte("Gr\xF6\xDF" "e K\xF6ln M\xFCnchen"), rt::CodePage::Cp1252);
+    EXPECT_EQ(rt::guessSingleByte("Preis 5 \x80"), rt::CodePage::Cp1252);
+}
+
+TEST(Encoding, LinesDecideForThemselves)
+{
+    EXPECT_EQ(rt::toUtf8FromLine("Größe"), "Größe");
+    EXPECT_EQ(rt::toUtf8FromLine("M\xFCll"), "Müll");
+    EXPECT_EQ(rt::toUtf8FromLine("Größ\xC3"), "Größ") << "a character cut off at the end";
+    EXPECT_EQ(rt::toUtf8FromLine("ab\xC3"), "abÃ") << "nothing else says UTF-8";
+    EXPECT_EQ(rt::toUtf8FromLine("ab\xC3", true), "ab");
+    EXPECT_EQ(rt::cutUtf8Tail("a\xE2\x82"), 2u);
+    EXPECT_EQ(rt::cutUtf8Tail("a\xE2\x82\xAC"), 0u);
+    EXPECT_EQ(rt::toUtf8ByLines("Größe\r\nM\xFCll\n"), "Größe\r\nMüll\n");
+    EXPECT_EQ(rt::toValidUtf8("a\xFC\xC3\xB6"), "aüö");
+}

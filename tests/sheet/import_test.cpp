@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <shapefil.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -382,7 +383,7 @@ TEST_F(Import, DbaseLimitsAndMessages)
     EXPECT_EQ(script.last().text, "Datei nicht gefunden.");
     script.answer().press(IDOK);
     EXPECT_FALSE(IMPORT_DBF(tab, file("bad.dbf", "no table")));
-    EXPECT_EQ(script.last().text, "Datei bereits in Benutzung. Konnte nicht geöffnet werden.");
+    EXPECT_EQ(script.last().text, "Die Datei ist keine dBASE-Tabelle.");
 
     meter();
 
@@ -403,3 +404,127 @@ TEST_F(Import, DbaseOpensAReadOnlyFile)
 }
 
 }  // namespace
+
+// ---- files that other tools wrote (tests/sheet/fixtures/README.md) ----------------------------
+
+namespace {
+std::string fixture(const std::string& name) { return std::string(ZUP_SOURCE_DIR) + "/tests/sheet/fixtures/" + name; }
+}  // namespace
+
+TEST_F(Import, FilesOfOtherToolsImportAsTheirSourcesHoldThem)
+{
+    struct Cell {
+        int row, col;
+        const char* text;  // "" for an empty cell
+    };
+    struct Case {
+        const char* file;
+        std::vector<Cell> cells;
+    };
+    const Case cases[] = {
+        // A byte-order mark is dropped; the lines of a file joined from UTF-8 and Windows-1252
+        // are each decoded by themselves; a DOS tool's text reads as DOS 850.
+        {"py_bom.txt", {{1, 1, "Ort"}, {2, 1, "Größe"}, {2, 2, "12.50"}, {3, 1, "Köln"}}},
+        {"py_mixed.txt", {{1, 1, "Ort"}, {2, 1, "Größe"}, {3, 1, "Müll"}, {3, 2, "7.00"}}},
+        {"lo_cp850.txt", {{2, 1, "Größe"}, {2, 2, "12.50"}, {3, 1, "Köln"}}},
+        // dBASE tables without a code page of their own.
+        {"lo_cp850.dbf", {{1, 2, "ORT"}, {2, 2, "Größe"}, {3, 2, "Köln"}, {4, 2, "München"}, {4, 3, "1234567.25"}}},
+        {"lo_cp1252.dbf", {{2, 2, "Größe"}, {3, 2, "Köln"}, {4, 2, "München"}}},
+        {"lo_utf8.dbf", {{2, 2, "Größe"}, {3, 2, "Köln"}, {4, 2, "München"}}},
+        // NA numbers (asterisks) and texts (NUL bytes) stay empty; no number turns into another.
+        {"r_na.dbf",
+         {{2, 2, "Größe"}, {2, 3, "12.50"}, {2, 4, "3.00"}, {3, 3, ""}, {3, 4, ""}, {4, 2, ""},
+          {4, 3, "6000000000000.00"}, {4, 4, "7.00"}}},
+        // A text cut inside a character by its writer loses that character only; an empty number
+        // written as asterisks stays empty.
+        {"shp_cut.dbf", {{2, 2, "Grö"}, {2, 3, "1.50"}, {3, 2, "Maß"}, {4, 2, "abc"}, {4, 3, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        tab.SetText(30, 30, "old");
+        meter();
+        const std::string p = fixture(c.file);
+        const bool dbf = p.substr(p.size() - 4) == ".dbf";
+        ASSERT_TRUE(dbf ? IMPORT_DBF(tab, p) : IMPORT_TXT(tab, p, 1, 1));
+        EXPECT_EQ(tab.GetText(30, 30), "");
+        for (const auto& cell : c.cells) {
+            EXPECT_EQ(raw(cell.row, cell.col), cell.text) << cell.row << ", " << cell.col;
+            if (!*cell.text)
+                EXPECT_TRUE(tab.uGetVal(cell.row, cell.col).isNil());
+        }
+    }
+    meter();
+    ASSERT_TRUE(IMPORT_DBF(tab, fixture("r_na.dbf")));
+    EXPECT_EQ(tab.uGetVal(4, 3).num(), 6e12);
+}
+
+TEST_F(Import, DbaseCodePageOfTheHeader)
+{
+    struct Case {
+        const char* ldid;
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"LDID/1", "Gr\x94\xE1" "e", "Größe"},                              // DOS 437
+        {"LDID/2", "Gr\x94\xE1" "e", "Größe"},                              // DOS 850
+        {"LDID/100", "\xA6lu\x9Cou\x9Fk\xEC k\x85\xE5", "Žluťoučký kůň"},  // DOS 852
+        {"LDID/200", "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2", "Žluťoučký kůň"},  // Windows-1250
+        {"LDID/3", "Gr\xF6\xDF" "e", "Größe"},                              // Windows-1252
+        {"LDID/87", "Gr\xF6\xDF" "e", "Größe"},  // "the current code page": the reading rule
+        {"LDID/87", "Größe", "Größe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ldid + std::string(" ") + c.text);
+        std::string p = dir + "/cp.dbf";
+        DBFHandle h = DBFCreateEx(p.c_str(), c.ldid);
+        ASSERT_NE(h, nullptr);
+        DBFAddField(h, "NAME", FTString, 20, 0);
+        DBFWriteStringAttribute(h, 0, 0, c.bytes);
+        DBFClose(h);
+        meter();
+        ASSERT_TRUE(IMPORT_DBF(tab, p));
+        EXPECT_EQ(tab.GetText(2, 2), c.text);
+    }
+}
+
+TEST_F(Import, DbaseTableCutInTransitIsRefused)
+{
+    tab.SetText(2, 2, "old");
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_DBF(tab, fixture("r_cut.dbf")));
+    EXPECT_EQ(script.last().title, "Achtung!");
+    EXPECT_EQ(script.last().text, "Die dBASE-Tabelle ist unvollständig: Die Datei endet vor ihrem letzten "
+                                  "Datensatz. Sie wurde nicht geladen.");
+    EXPECT_EQ(tab.GetText(2, 2), "old");
+}
+
+TEST_F(Import, ImportKeepsTheOrientationOfTheSheet)
+{
+    tab.SetRowCol(2);
+    meter();
+    ASSERT_TRUE(IMPORT_TXT(tab, fixture("py_bom.txt"), 1, 1));
+    EXPECT_EQ(tab.nRowCol, 2);
+    EXPECT_EQ(tab.aYAchse.len(), std::size_t(tab.GetRows()));
+    meter();
+    ASSERT_TRUE(IMPORT_DBF(tab, fixture("r_na.dbf")));
+    EXPECT_EQ(tab.nRowCol, 2);
+}
+
+TEST_F(Import, ARefusedLargeTextIsNotHeldInMemory)
+{
+    // 600 lines, then 200 MB that a sparse file reads as NUL bytes: the data end at the first of
+    // them, and the refusal must not have read the rest.
+    std::string lines;
+    for (int i = 0; i < 600; ++i)
+        lines += "1\t2\r\n";
+    std::string p = file("big.txt", lines);
+    ASSERT_EQ(truncate(p.c_str(), 200L << 20), 0);
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_TXT(tab, p, 1, 1));
+    EXPECT_EQ(script.last().text, "Es dürfen maximal 512 Zeilen eingefügt werden. (600)");
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kilobytes";
+}

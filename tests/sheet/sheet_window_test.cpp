@@ -85,15 +85,35 @@ TEST_F(SheetWindow, TheSheetWindowClosesOnlyWhenAllowed)
 TEST_F(SheetWindow, DeleteKeyReachesTheSheetBeforeTheGrid)
 {
     fw::ModalScript script;
+    int changes = 0;
+    tab->bChanged = rt::Value::callback([&](rt::Args&) {
+        ++changes;
+        return rt::Value();
+    });
     tab->SetText(2, 2, "x");
     tab->SetFocusCell(2, 2);
-    script.answer("Loeschen").press(102);
     QWidget* w = win::ClientWidget(tab->hWnd);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    SysRefresh();
+    // The key as an X display delivers it: the Delete key with the character DEL.
+    auto deleteKey = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        QApplication::sendEvent(w, &release);
+        SysRefresh();
+    };
+    script.answer("Loeschen").press(102);
+    deleteKey();
     EXPECT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(tab->GetText(2, 2), "x") << "No: the cell stays, and the grid's own Delete did not run";
+    script.answer("Loeschen").close();
+    deleteKey();
+    EXPECT_EQ(tab->GetText(2, 2), "x") << "Escape";
+    EXPECT_EQ(changes, 0);
+    script.answer("Loeschen").press(101);
+    deleteKey();
+    EXPECT_EQ(tab->GetText(2, 2), "");
+    EXPECT_EQ(changes, 1) << "Yes: the chart is told";
+    tab->SetText(2, 2, "x");
 
     // Typing opens the editor; the edit goes through the sheet's typed write.
     QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");

@@ -59,6 +59,20 @@ TEST(Clipboard, TextGoesOutAsItStandsAndComesBackWithCrLf)
     }
 }
 
+TEST(Clipboard, OtherProgramsGetValidUtf8LineByLine)
+{
+    // A block joined from a UTF-8 text and Windows-1252 bytes: each line reads as it was meant.
+    {
+        Opened o;
+        ASSERT_TRUE(EmptyClipboard());
+        HGLOBAL g = block("Größe\t1\r\nM\xFCll\t2\r\n\x80 5\r\n");
+        EXPECT_EQ(SetClipboardData(CF_TEXT, g), g);
+    }
+    const QString t = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(t.toStdString(), "Größe\t1\r\nMüll\t2\r\n€ 5\r\n");
+    EXPECT_FALSE(t.contains(QChar(0xFFFD)));
+}
+
 TEST(Clipboard, CallsNeedTheClipboardOpen)
 {
     EXPECT_FALSE(EmptyClipboard());

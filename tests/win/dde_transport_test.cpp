@@ -301,30 +301,23 @@ TEST(TransportDirectory, SocketsOfGoneProcessesAreClearedAtTheStart)
     fs::remove_all(d);
 }
 
-// A process ended by a signal, or at once through the error dialog, leaves no socket behind;
-// the signal still ends it as the signal does.
-TEST(TransportDirectory, TheSocketGoesWhenASignalEndsTheProcess)
+// A child of the process does not take its parent's socket with it when a signal ends it.
+TEST(TransportDirectory, AChildEndedByASignalLeavesItsParentsSocket)
 {
     fs::path d = fs::path("/tmp") / ("zddk" + std::to_string(::getpid()));
     fs::remove_all(d);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(sig);
-        ASSERT_TRUE(StartTransport("me", d.string()));
-        std::string path = TransportSocketPath();
-        ASSERT_TRUE(fs::exists(path));
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::kill(::getpid(), sig);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), sig);
-        EXPECT_FALSE(fs::exists(path));
-        StopTransport();
+    ASSERT_TRUE(StartTransport("me", d.string()));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::kill(::getpid(), SIGTERM);
+        ::_exit(0);
     }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(fs::exists(TransportSocketPath()));
+    StopTransport();
     fs::remove_all(d);
 }
 

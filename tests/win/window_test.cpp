@@ -319,6 +319,7 @@ TEST_F(Input, KeysBecomeVirtualKeyAndCharacterMessages)
     const Case cases[] = {
         {Qt::Key_A, Qt::NoModifier, "a", WM_KEYDOWN, 'A', 'a'},
         {Qt::Key_Delete, Qt::NoModifier, "", WM_KEYDOWN, VK_DELETE, 0},
+        {Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)), WM_KEYDOWN, VK_DELETE, 0},  // as X11 sends it
         {Qt::Key_Insert, Qt::ControlModifier, "", WM_KEYDOWN, VK_INSERT, 0},
         {Qt::Key_Plus, Qt::KeypadModifier, "+", WM_KEYDOWN, VK_ADD, '+'},
         {Qt::Key_X, Qt::AltModifier, "", WM_SYSKEYDOWN, 'X', 0},

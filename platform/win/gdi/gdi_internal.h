@@ -108,9 +108,20 @@ struct Object {
     std::optional<QFont> qfont;
 };
 
-Object* object(HANDLE h);
-Object* object(HANDLE h, Kind kind);
-DCData* dcOf(HDC h);
+// The handle table (gdi_objects.cpp): the object of each handle, null where the handle is free;
+// the stock objects are in it from the start. Handle 0 is never used.
+extern std::unique_ptr<Object> gHandles[65536];
+inline Object* object(HANDLE h) { return gHandles[h].get(); }
+inline Object* object(HANDLE h, Kind kind)
+{
+    Object* o = gHandles[h].get();
+    return o && o->kind == kind ? o : nullptr;
+}
+inline DCData* dcOf(HDC h)
+{
+    Object* o = object(h, Kind::DC);
+    return o ? o->dc.get() : nullptr;
+}
 HANDLE addObject(std::unique_ptr<Object> obj);
 void removeObject(HANDLE h);
 

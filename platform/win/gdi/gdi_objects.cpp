@@ -12,7 +12,7 @@ namespace gdi {
 namespace {
 
 struct Table {
-    std::vector<std::unique_ptr<Object>> entries = std::vector<std::unique_ptr<Object>>(65536);
+    std::unique_ptr<Object>* entries = gHandles;
     uint32_t next = 0x0100;  // handles below belong to the stock objects
     int live = 0;
 };
@@ -74,25 +74,12 @@ void makeStock()
     t.entries[kStockBitmap] = std::move(bm);
 }
 
+// The stock objects are there before anything asks for a handle.
+[[maybe_unused]] const bool stockReady = (makeStock(), true);
+
 }  // namespace
 
-Object* object(HANDLE h)
-{
-    makeStock();
-    return h ? table().entries[h].get() : nullptr;
-}
-
-Object* object(HANDLE h, Kind kind)
-{
-    Object* o = object(h);
-    return o && o->kind == kind ? o : nullptr;
-}
-
-DCData* dcOf(HDC h)
-{
-    Object* o = object(h, Kind::DC);
-    return o ? o->dc.get() : nullptr;
-}
+std::unique_ptr<Object> gHandles[65536];
 
 HANDLE addObject(std::unique_ptr<Object> obj)
 {

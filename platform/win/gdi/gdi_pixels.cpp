@@ -65,6 +65,28 @@ bool clipSegment(QPoint& a, QPoint& b, double loX, double hiX, double loY, doubl
     return true;
 }
 
+// The steps of a solid line that lies inside the image, from pixel at on. A flat line steps
+// across at every pixel and a steep one down, so only the other step is chosen at each pixel.
+void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff_t stepY, const int sx, const int dx,
+                const int dy, int err, const int n, const uint32_t on)
+{
+    if (dx >= -dy) {
+        for (int i = 0; i < n; ++i) {
+            bits[at] = on;
+            const bool down = 2 * err <= dx;
+            err += dy + (down ? dx : 0);
+            at += sx + (down ? stepY : 0);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            bits[at] = on;
+            const bool across = 2 * err >= dy;
+            err += dx + (across ? dy : 0);
+            at += stepY + (across ? sx : 0);
+        }
+    }
+}
+
 // Bresenham from a towards b; the pixel at b only with includeEnd. Gaps of a styled line take
 // the gap colour when opaqueGaps.
 void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint32_t on, const std::vector<int>* dashes,
@@ -87,20 +109,7 @@ void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint
     if (!dashes && unsigned(a.x()) < unsigned(w) && unsigned(a.y()) < unsigned(h) && unsigned(b.x()) < unsigned(w) &&
         unsigned(b.y()) < unsigned(h)) {
         // a solid line inside the image: the same steps without the checks
-        std::ptrdiff_t at = std::ptrdiff_t(y) * stride + x;
-        const std::ptrdiff_t stepY = std::ptrdiff_t(sy) * stride;
-        for (int i = 0; i < n; ++i) {
-            bits[at] = on;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                at += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                at += stepY;
-            }
-        }
+        solidSteps(bits, std::ptrdiff_t(y) * stride + x, std::ptrdiff_t(sy) * stride, sx, dx, dy, err, n, on);
         return;
     }
     std::size_t run = 0;
