@@ -21,6 +21,27 @@ const char* const kMeterTitle = "Daten importieren";
 
 constexpr std::size_t kBlock = 65536;
 
+std::size_t nextItem(const char* data, std::size_t end, std::size_t pos, std::string_view& item, int& code)
+{
+    std::size_t limit = std::min(end, pos + std::size_t(IMPORT_ITEM_MAX));
+    for (std::size_t i = pos; i < limit; ++i) {
+        char ch = data[i];
+        if (ch == '\t') {
+            item = std::string_view(data + pos, i - pos);
+            code = ITEM_TAB;
+            return i + 1;
+        }
+        if (ch == '\r' || ch == '\n') {
+            item = std::string_view(data + pos, i - pos);
+            code = ITEM_LINE;
+            return (ch == '\r' && i + 1 < end && data[i + 1] == '\n') ? i + 2 : i + 1;
+        }
+    }
+    item = std::string_view(data + pos, limit - pos);
+    code = limit - pos == std::size_t(IMPORT_ITEM_MAX) ? ITEM_CUT : ITEM_END;
+    return limit;
+}
+
 // Where the data end: the first NUL or Ctrl-Z, else the size.
 std::size_t dataEnd(const std::string& bytes)
 {
@@ -118,15 +139,6 @@ std::optional<std::string> readAll(const std::string& fileName)
     return out;
 }
 
-// An item as cell text, by the encoding of its line. A UTF-8 item cut after 128 bytes (or by
-// its writer) loses the character it was cut in, not the item.
-std::string cellText(std::string_view item, bool utf8, rt::CodePage other)
-{
-    if (!utf8)
-        return rt::decode(item, other);
-    return std::string(item.substr(0, item.size() - rt::cutUtf8Tail(item)));
-}
-
 // Each line is UTF-8 or single-byte text of its own: files joined from both exist. The
 // single-byte lines share one code page (Windows-1252, or DOS 850 when they read so).
 struct LineCodes {
@@ -139,9 +151,19 @@ struct LineCodes {
         bool utf8Seen = false;
         while (pos < end) {
             std::size_t e = pos;
-            while (e < end && data[e] != '\r' && data[e] != '\n')
-                ++e;
+            bool ascii = true;
+            for (; e < end; ++e) {
+                const auto b = static_cast<unsigned char>(data[e]);
+                if (b == '\r' || b == '\n')
+                    break;
+                ascii = ascii && b < 0x80;
+            }
             std::string_view line(data + pos, e - pos);
+            if (ascii) {
+                utf8.push_back(true);  // the same in every reading
+                pos = e < end && data[e] == '\r' && e + 1 < end && data[e + 1] == '\n' ? e + 2 : e + 1;
+                continue;
+            }
             const bool multi = rt::isUtf8UpToCut(line, false);
             const bool u = rt::isUtf8UpToCut(line, true) && (multi || rt::cutUtf8Tail(line) == 0 || utf8Seen);
             utf8Seen = utf8Seen || multi;
@@ -166,6 +188,8 @@ void cancelMessage(long rowsRead)
 }
 
 // The fill pass of the text import.
+// A UTF-8 item cut after 128 bytes (or by its writer) loses the character it was cut in, not
+// the item; the items of single-byte lines are decoded.
 void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, long cols, long rows,
                const std::string& bytes)
 {
@@ -175,7 +199,7 @@ void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, lon
     meter.SetTotal(rows - step);
     long r = 0, c = 0;
     std::size_t pos = dataStart(data, end);
-    std::string item, rest;
+    std::string_view item, rest;
     bool cancelled = false;
     const LineCodes codes(data, pos, end);
     while (r < rows) {
@@ -190,11 +214,15 @@ void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, lon
             }
         }
         int code = 0;
-        pos = nextTextItem(data, end, pos, item, code);
+        pos = nextItem(data, end, pos, item, code);
         while (code == ITEM_CUT)  // the rest of an overlong item is dropped
-            pos = nextTextItem(data, end, pos, rest, code);
-        if (c < cols)
-            tab.PutText(startRow + int(r), startCol + int(c), cellText(item, codes.isUtf8(r), codes.other));
+            pos = nextItem(data, end, pos, rest, code);
+        if (c < cols) {
+            if (codes.isUtf8(r))
+                tab.PutText(startRow + int(r), startCol + int(c), item.substr(0, item.size() - rt::cutUtf8Tail(item)));
+            else
+                tab.PutText(startRow + int(r), startCol + int(c), rt::decode(item, codes.other));
+        }
         if (code == ITEM_TAB)
             ++c;
         else if (code == ITEM_LINE) {
@@ -242,11 +270,11 @@ void IMP_DBF2(sheetui::Meter& meter, TTab& tab, rt::Table& table, int fields, in
             case 'N':
             case 'F': {
                 // Blank, NULL and asterisks (a number that did not fit its field) hold no number.
-                double d = 0;
-                if (rt::Table::fieldNumber(table.rawField(f), d))
-                    tab.PutNumber(r + 1, f + 1, d);
+                std::string_view t = rt::Table::fieldNumberText(table.rawField(f));
+                if (t.empty())
+                    tab.PutText(r + 1, f + 1, t);
                 else
-                    tab.PutText(r + 1, f + 1, std::string_view());
+                    tab.PutNumberText(r + 1, f + 1, t);
                 break;
             }
             case 'C':
@@ -273,29 +301,13 @@ void resetSheet(TTab& tab)
 
 }  // namespace
 
+
 std::size_t nextTextItem(const char* data, std::size_t end, std::size_t pos, std::string& item, int& code)
 {
-    std::size_t limit = std::min(end, pos + std::size_t(IMPORT_ITEM_MAX));
-    for (std::size_t i = pos; i < limit; ++i) {
-        char ch = data[i];
-        if (ch == '\t') {
-            item.assign(data + pos, i - pos);
-            code = ITEM_TAB;
-            return i + 1;
-        }
-        if (ch == '\r' || ch == '\n') {
-            item.assign(data + pos, i - pos);
-            code = ITEM_LINE;
-            return (ch == '\r' && i + 1 < end && data[i + 1] == '\n') ? i + 2 : i + 1;
-        }
-    }
-    item.assign(data + pos, limit - pos);
-    if (limit - pos == std::size_t(IMPORT_ITEM_MAX)) {
-        code = ITEM_CUT;
-        return limit;
-    }
-    code = ITEM_END;
-    return limit;
+    std::string_view v;
+    pos = nextItem(data, end, pos, v, code);
+    item.assign(v);
+    return pos;
 }
 
 void GETFILITEM(rt::File& file, std::string& item, int& code)

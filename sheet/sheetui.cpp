@@ -187,16 +187,18 @@ namespace {
 struct DialogMeter : Meter {
     fw::TMeter& meter;
     bool& cancel;
-    std::chrono::steady_clock::time_point last{};
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     DialogMeter(fw::TMeter& m, bool& c) : meter(m), cancel(c) {}
     void SetTotal(long t) override { meter.SetTotal(double(t)); }
     void Set(long p) override { meter.Set(double(p)); }
-    // Pending messages run at most every 10 ms: the dialog and the clock stay alive, and a
-    // pass that asks after every record does not spend its time repainting.
+    // Pending messages run at most every 10 ms, the first time 10 ms after the start: the
+    // dialog and the clock stay alive, a pass that asks after every record does not spend its
+    // time repainting, and an import done in a few milliseconds is not held up by painting a
+    // dialog nobody could have seen.
     void Pump() override
     {
         auto now = std::chrono::steady_clock::now();
-        if (last.time_since_epoch().count() && now - last < std::chrono::milliseconds(10))
+        if (now - last < std::chrono::milliseconds(10))
             return;
         last = now;
         SysRefresh();

@@ -299,9 +299,20 @@ void TTab::SetText(int row, int col, const rt::Value& value)
 
 void TTab::PutText(int row, int col, std::string_view text)
 {
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    bool blank = true;
+    for (char ch : text)
+        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') {
+            blank = false;
+            break;
+        }
+    if (blank) {
         putCell(row, col, std::string(), -1);
-    } else if (isNumberText(text)) {
+        return;
+    }
+    analysePicture();
+    if (picture_.plain && putNumberText(row, col, text))
+        return;
+    if (isNumberText(text)) {
         PutNumber(row, col, numberOfText(text));
     } else {
         auto e = text.find_last_not_of(' ');
@@ -309,7 +320,26 @@ void TTab::PutText(int row, int col, std::string_view text)
     }
 }
 
-void TTab::PutNumber(int row, int col, double value)
+void TTab::PutNumberText(int row, int col, std::string_view text)
+{
+    analysePicture();
+    if (!picture_.plain || !putNumberText(row, col, text))
+        PutNumber(row, col, numberOfText(text));
+}
+
+bool TTab::putNumberText(int row, int col, std::string_view text)
+{
+    // A plain picture rounds the decimal text itself: the digits as typed or read, no detour
+    // through the binary number (the same digits as that detour gives).
+    std::string cell;
+    double value = 0;
+    if (!rt::RoundDecimalText(text, picture_.decimals, cell, &value))
+        return false;
+    putCell(row, col, std::move(cell), CKTBL_ALIGN_RIGHT, &value);
+    return true;
+}
+
+void TTab::analysePicture()
 {
     if (picture_.text != cZahlFormat) {
         // Plain pictures (digit places and one point) are formatted here; others by Transform.
@@ -329,6 +359,11 @@ void TTab::PutNumber(int row, int col, double value)
         }
         picture_.width = picture_.places + (point ? 1 : 0);
     }
+}
+
+void TTab::PutNumber(int row, int col, double value)
+{
+    analysePicture();
     std::string cell;
     if (picture_.plain) {
         cell = rt::RoundedText(value, picture_.decimals);
@@ -343,19 +378,19 @@ void TTab::PutNumber(int row, int col, double value)
     putCell(row, col, std::move(cell), CKTBL_ALIGN_RIGHT);
 }
 
-void TTab::putCell(int row, int col, std::string text, int align)
+void TTab::putCell(int row, int col, std::string text, int align, const double* value)
 {
     grid::GridControl* g = control();
     if (!g || row < 0 || col < 0)
         return;
     grid::GridModel& m = g->model;
     bool grows = row > m.rows() || col > m.cols();
-    m.setText(row, col, std::move(text));
-    if (align >= 0) {
-        CellAttr a = m.attr(row, col);
-        a.nFlags = (a.nFlags & ~uint32_t(CKTBL_ALIGN_MASK)) | uint32_t(align);
-        m.setAttr(row, col, a);
-    }
+    if (value)
+        m.setText(row, col, std::move(text), *value, picture_.decimals);
+    else
+        m.setText(row, col, std::move(text));
+    if (align >= 0)
+        m.setAlign(row, col, uint32_t(align));
     g->changed();
     if (grows)
         growArrays();

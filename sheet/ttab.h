@@ -81,6 +81,8 @@ public:
     // wide for the picture keeps all its digits).
     void PutText(int row, int col, std::string_view text);
     void PutNumber(int row, int col, double value);
+    // SetText of a number given as its decimal text (sign, digits, one point or comma).
+    void PutNumberText(int row, int col, std::string_view text);
     // The typed read: nothing for an empty cell, the text of a text cell, the number of a number
     // cell (the number its text reads as, kept by the grid next to the text).
     rt::Value uGetVal(int row, int col) const;
@@ -166,8 +168,11 @@ public:
 
 private:
     // Stores the text; align >= 0 also makes the cell a text (0) or number (2) cell.
-    void putCell(int row, int col, std::string text, int align);
+    // With value: the number the text reads as (the grid need not read it again).
+    void putCell(int row, int col, std::string text, int align, const double* value = nullptr);
+    bool putNumberText(int row, int col, std::string_view text);
     void growArrays();
+    void analysePicture();
     struct Picture {
         std::string text;  // cZahlFormat as analysed
         bool plain = false;

@@ -63,6 +63,7 @@ void GridModel::setCols(int n)
 
 void GridModel::clear()
 {
+    alignCache_ = {};
     for (auto& r : cells_)
         for (auto& c : r)
             c = Cell{};
@@ -154,9 +155,30 @@ void GridModel::setText(int row, int col, std::string text)
         setCols(col);
     Cell& c = cells_[std::size_t(row)][std::size_t(col)];
     c.text = std::move(text);
-    c.blank = c.text.find_first_not_of(" \t\r\n") == std::string::npos;
+    c.blank = true;
+    for (char ch : c.text)
+        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') {
+            c.blank = false;
+            break;
+        }
     int decimals = 0;
     c.num = c.blank ? 0.0 : rt::ValNumber(c.text, &decimals);
+    c.decimals = int16_t(std::min(decimals, 32767));
+    touch();
+}
+
+void GridModel::setText(int row, int col, std::string text, double number, int decimals)
+{
+    if (row < 0 || col < 0)
+        return;
+    if (row > rows_)
+        setRows(row);
+    if (col > cols_)
+        setCols(col);
+    Cell& c = cells_[std::size_t(row)][std::size_t(col)];
+    c.text = std::move(text);
+    c.blank = c.text.empty();
+    c.num = number;
     c.decimals = int16_t(std::min(decimals, 32767));
     touch();
 }
@@ -216,6 +238,34 @@ void GridModel::setAttr(int row, int col, const CellAttr& a)
         c.attr = lastAttr_;
     }
     touch();
+}
+
+void GridModel::setAlign(int row, int col, uint32_t align)
+{
+    if (row < 0 || col < 0)
+        return;
+    if (row > rows_)
+        setRows(row);
+    if (col > cols_)
+        setCols(col);
+    auto& c = cells_[std::size_t(row)][std::size_t(col)];
+    const CellAttr* source = c.attr ? c.attr.get() : (row == 0 || col == 0) ? &labelAttr_ : &cellAttr_;
+    align &= CKTBL_ALIGN_MASK;
+    for (auto& e : alignCache_)
+        if (e.result && e.source == source && e.align == align) {
+            if (c.attr != e.result)
+                c.attr = e.result;
+            touch();
+            return;
+        }
+    CellAttr a = *source;
+    a.nFlags = (a.nFlags & ~uint32_t(CKTBL_ALIGN_MASK)) | align;
+    AlignedAttr& e = alignCache_[alignNext_++ % alignCache_.size()];
+    e.hold = c.attr;
+    e.source = source;
+    e.align = align;
+    setAttr(row, col, a);
+    e.result = c.attr;
 }
 
 void GridModel::clearAttr(int row, int col)

@@ -9,6 +9,7 @@
 // text is blank, both set by every write, so readers of values never parse texts again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ public:
     // Writing beyond the last row or column grows the grid to include the cell. Negative
     // coordinates are ignored.
     void setText(int row, int col, std::string text);
+    // The same for a text whose VAL the caller knows: number and decimals as VAL reads them.
+    void setText(int row, int col, std::string text, double number, int decimals);
     // The text as stored (labels: the written label text, or "" when the grid numbers it).
     const std::string& text(int row, int col) const;
     // The text a label shows: the written one, or the grid's number ("1", "2" .. / "A", "B" ..).
@@ -62,6 +65,9 @@ public:
 
     // Own attribute of a cell or label; clearAttr drops it, so the default shows again.
     void setAttr(int row, int col, const CellAttr& a);
+    // The cell's own attribute becomes its effective one with these alignment bits (the data
+    // sheet's cell type); cells written in a run share the result.
+    void setAlign(int row, int col, uint32_t align);
     void clearAttr(int row, int col);
     bool hasOwnAttr(int row, int col) const;
     // The effective attribute: own, else the default of cells or labels.
@@ -69,8 +75,16 @@ public:
 
     const CellAttr& cellAttr() const { return cellAttr_; }
     const CellAttr& labelAttr() const { return labelAttr_; }
-    void setCellAttr(const CellAttr& a) { cellAttr_ = a; }
-    void setLabelAttr(const CellAttr& a) { labelAttr_ = a; }
+    void setCellAttr(const CellAttr& a)
+    {
+        cellAttr_ = a;
+        alignCache_ = {};
+    }
+    void setLabelAttr(const CellAttr& a)
+    {
+        labelAttr_ = a;
+        alignCache_ = {};
+    }
 
     // {last row, last column} of the data cells that hold text, 0 when there is none. The scan
     // starts from the far end and stops at the first hit; labels are never looked at.
@@ -139,6 +153,14 @@ private:
     std::vector<Row> cells_;  // index 0 .. rows_
     // The attribute last given to a cell: a run of cells with the same attribute shares it.
     std::shared_ptr<const CellAttr> lastAttr_;
+    struct AlignedAttr {
+        std::shared_ptr<const CellAttr> hold;  // keeps the source alive, so its address stays its own
+        const CellAttr* source = nullptr;
+        uint32_t align = 0;
+        std::shared_ptr<const CellAttr> result;
+    };
+    std::array<AlignedAttr, 4> alignCache_{};
+    unsigned alignNext_ = 0;
     CellAttr cellAttr_;
     CellAttr labelAttr_;
     int defColWidth_ = kDefColWidth;

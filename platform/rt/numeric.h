@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -17,6 +18,12 @@ double Round(double n, int dec);
 // The same rounding as a fixed-point text with exactly dec decimals (none for dec <= 0), a
 // leading "-" for a negative result and no "-0". Not finite: "".
 std::string RoundedText(double n, int dec);
+
+// RoundedText of the number a decimal text stands for ("-12,345", "007.5": sign, digits, one
+// point or comma), worked on the text itself. False (out untouched) when the text has more than
+// 15 significant digits, where a double keeps less than it says, or is no such text.
+// With value: also the number the result reads as (VAL of out).
+bool RoundDecimalText(std::string_view text, int dec, std::string& out, double* value = nullptr);
 
 // The integer part, toward zero.
 inline double Int(double n) { return std::trunc(n); }

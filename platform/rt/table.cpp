@@ -174,6 +174,14 @@ bool Table::open(const std::string& path)
         return false;
     }
     h_ = h;
+    // Tables the sheet can hold are small: their records are read in one go.
+    const long long bytes = (long long)h->nRecords * h->nRecordLength;
+    if (bytes > 0 && bytes <= (16 << 20)) {
+        std::ifstream in(path, std::ios::binary);
+        records_.resize(std::size_t(bytes));
+        if (!in.seekg(h->nHeaderLength) || !in.read(records_.data(), std::streamsize(bytes)))
+            records_.clear();
+    }
     CodePage cp = dbaseCodePage(static_cast<unsigned char>(h->iLanguageDriver));
     if (cp == CodePage::None)
         cp = codePageFile(path);
@@ -183,7 +191,7 @@ bool Table::open(const std::string& path)
         // character by their writer included.
         bool anyMulti = false, allUtf8 = true;
         for (int r = 0; r < h->nRecords && allUtf8; ++r) {
-            const char* rec = DBFReadTuple(h, r);
+            const char* rec = record(r + 1);
             if (!rec)
                 break;
             for (int f = 0; f < h->nFields && allUtf8; ++f) {
@@ -202,7 +210,7 @@ bool Table::open(const std::string& path)
             // Single-byte texts: Windows-1252, or what a DOS tool wrote without saying so.
             std::string high;
             for (int r = 0; r < h->nRecords; ++r) {
-                const char* rec = DBFReadTuple(h, r);
+                const char* rec = record(r + 1);
                 if (!rec)
                     break;
                 for (int f = 0; f < h->nFields; ++f)
@@ -228,6 +236,17 @@ void Table::close()
     bof_ = false;
     codePage_ = 0;
     utf8Likely_ = false;
+    records_.clear();
+}
+
+const char* Table::record(int rec) const
+{
+    DBFHandle h = H(h_);
+    if (!h || rec < 1 || rec > h->nRecords)
+        return nullptr;
+    if (!records_.empty())
+        return records_.data() + std::size_t(rec - 1) * std::size_t(h->nRecordLength);
+    return DBFReadTuple(h, rec - 1);
 }
 
 int Table::fieldCount() const { return h_ ? DBFGetFieldCount(H(h_)) : 0; }
@@ -305,7 +324,7 @@ std::string_view Table::rawField(int i) const
     if (!h_ || i < 1 || i > fieldCount() || eof())
         return std::string_view();
     DBFHandle h = H(h_);
-    const char* rec = DBFReadTuple(h, rec_ - 1);
+    const char* rec = record(rec_);
     if (!rec)
         return std::string_view();
     return std::string_view(rec + h->panFieldOffset[i - 1], std::size_t(h->panFieldSize[i - 1]));
@@ -323,17 +342,28 @@ std::string Table::decodeText(std::string_view bytes) const
     return decode(bytes, cp);
 }
 
-bool Table::fieldNumber(std::string_view bytes, double& value)
+std::string_view Table::fieldNumberText(std::string_view bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\0'))
         ++i;
     bytes = bytes.substr(i);
-    auto e = bytes.find_last_not_of(std::string_view(" \0", 2));
-    bytes = e == std::string_view::npos ? std::string_view() : bytes.substr(0, e + 1);
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0'))
+        bytes.remove_suffix(1);
     // Blank or NULL, or asterisks for a number that did not fit: no number at all.
-    if (bytes.empty() || bytes.find_first_of("0123456789") == std::string_view::npos ||
-        bytes.find('*') != std::string_view::npos)
+    bool digit = false;
+    for (char c : bytes) {
+        if (c == '*')
+            return std::string_view();
+        digit = digit || (c >= '0' && c <= '9');
+    }
+    return digit ? bytes : std::string_view();
+}
+
+bool Table::fieldNumber(std::string_view bytes, double& value)
+{
+    bytes = fieldNumberText(bytes);
+    if (bytes.empty())
         return false;
     value = ValNumber(bytes);
     return true;

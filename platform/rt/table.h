@@ -76,10 +76,14 @@ public:
     std::string decodeText(std::string_view bytes) const;
     // The number of a numeric field's bytes; false when they hold none (blank, NULL, asterisks).
     static bool fieldNumber(std::string_view bytes, double& value);
+    // The number's text of a numeric field's bytes without blanks; empty when they hold none.
+    static std::string_view fieldNumberText(std::string_view bytes);
 
 private:
     void* h_ = nullptr;  // DBFHandle
     int codePage_ = 0;   // CodePage
+    std::string records_;  // the records, read at once when they are few enough
+    const char* record(int rec) const;  // 1-based; nullptr when it cannot be read
     bool utf8Likely_ = false;
     int rec_ = 0;
     bool bof_ = false;

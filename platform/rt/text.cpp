@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/rt/dates.h"
@@ -149,6 +150,26 @@ double ValNumber(std::string_view s, int* decimals)
         *decimals = digits ? decs : 0;
     if (digits == 0)
         return 0.0;
+    // Up to 15 significant digits and 22 decimals the digits as an integer, divided by an exact
+    // power of ten, are the correctly rounded number, as from_chars would give it.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (decs <= 22) {
+        uint64_t m = 0;
+        int significant = 0;
+        for (std::size_t k = begin; k < i && significant <= 15; ++k) {
+            char c = s[k];
+            if (c == '.')
+                continue;
+            m = m * 10 + uint64_t(c - '0');
+            significant += m != 0;
+        }
+        if (significant <= 15) {
+            double d = double(m) / kPow10[decs];
+            return negative ? -d : d;
+        }
+    }
     std::size_t end = i;
     if (s[end - 1] == '.')
         --end;

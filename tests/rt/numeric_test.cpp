@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
@@ -54,6 +57,38 @@ TEST(Numeric, RoundingIsDecimalAndExact)
     }
     EXPECT_EQ(rt::RoundedText(std::nan(""), 2), "");
     EXPECT_EQ(rt::Str(6000000000000.0, 16, 2), "6000000000000.00");
+}
+
+TEST(Numeric, RoundingADecimalTextGivesTheDigitsOfRoundingItsNumber)
+{
+    // The sheet rounds typed and imported decimals on their text; it must come out as rounding
+    // the number they read as.
+    const char* fixed[] = {"9.995", "-0.005", "0.004", "-0,004", "007.5", ".5", "5.", "000", "+12,345",
+                           "999999999999999", "0.000000000000001", "6000000000000.000", "1234567.250"};
+    std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
+    uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 3000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        std::string d = std::to_string(x % 1000000000000000ull);  // up to 15 digits
+        int point = int((x >> 50) % (d.size() + 1));
+        std::string t = (x & 1 ? "-" : "") + d.substr(0, d.size() - point) + "." + d.substr(d.size() - point);
+        texts.push_back(t);
+    }
+    for (const auto& t : texts)
+        for (int dec : {0, 1, 2, 3, 5}) {
+            std::string out;
+            ASSERT_TRUE(rt::RoundDecimalText(t, dec, out)) << t;
+            std::string dotted = t;
+            for (char& c : dotted)
+                if (c == ',')
+                    c = '.';
+            EXPECT_EQ(out, rt::RoundedText(rt::ValNumber(dotted), dec)) << t << " " << dec;
+        }
+    std::string out = "kept";
+    EXPECT_FALSE(rt::RoundDecimalText("1234567890123456", 2, out)) << "16 significant digits";
+    EXPECT_FALSE(rt::RoundDecimalText("1e5", 2, out));
+    EXPECT_FALSE(rt::RoundDecimalText("-", 2, out));
+    EXPECT_EQ(out, "kept");
 }
 
 TEST(RunTimeError, CarriesTheErrorRecordAndUsesTheMessageBoxHook)

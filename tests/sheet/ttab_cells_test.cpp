@@ -7,6 +7,7 @@
 
 #include "platform/grid/gridlib.h"
 #include "platform/rt/dates.h"
+#include "platform/rt/text.h"
 #include "sheet/ttab.h"
 
 namespace {
@@ -169,6 +170,33 @@ TEST_F(Sheet, NoNumberTurnsIntoAnother)
     tab.SetText(6, 2, "1234567");
     EXPECT_EQ(tab.GetText(6, 2), "1234567.00");
     EXPECT_EQ(tab.uGetVal(6, 2).num(), 1234567.0);
+}
+
+TEST_F(Sheet, TheKeptNumberIsWhatTheTextReadsAs)
+{
+    // However a cell was written, the number kept beside its text is VAL of that text.
+    const grid::GridModel& m = tab.control()->model;
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    int row = 2;
+    for (int nachk = 1; nachk <= 4; ++nachk) {
+        tab.nZFormatNachk = nachk;
+        tab.cZahlFormat = CALCZFORMA(tab);
+        for (int i = 0; i < 200; ++i, ++row) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            std::string d = std::to_string(x % 100000000000000000ull);
+            std::string t = (x & 1 ? "-" : "") + d.substr(0, d.size() / 2) + ((x & 2) ? "," : ".") + d.substr(d.size() / 2);
+            if (i % 3 == 0)
+                tab.SetText(row, 2, t);
+            else if (i % 3 == 1)
+                tab.PutText(row, 2, t);
+            else
+                tab.SetText(row, 2, rt::ValNumber(t.replace(t.find_first_of(".,"), 1, ".")));
+            const std::string& cell = m.text(row, 2);
+            int decimals = -1;
+            ASSERT_EQ(m.number(row, 2), rt::ValNumber(cell, &decimals)) << t << " -> " << cell;
+            EXPECT_EQ(m.numberDecimals(row, 2), decimals);
+        }
+    }
 }
 
 TEST_F(Sheet, InitWritesTheSampleAndBoldNames)
