@@ -3,7 +3,9 @@
 #include "platform/rt/files.h"
 #include "platform/rt/rterror.h"
 #include "platform/rt/text.h"
+#include "platform/fw/application.h"
 #include "platform/fw/tini.h"
+#include "platform/res/resource.h"
 #include "platform/win/window.h"
 
 #include <unistd.h>
@@ -46,6 +48,44 @@ bool recordFirstRun(const std::string& iniFile, const std::string& exePath, cons
     return true;
 }
 
+namespace {
+
+// Everything the program loads from its resource library.
+const res::Needs& programNeeds()
+{
+    static const res::Needs needs{
+        .menus = {"haupt_menu"},
+        .dialogs = {"info", "zahlenformat", "Loeschen", "choose_zeile_spalte", "y_achse_zuweisen",
+                    "druckformat", "edit_yachse", "y_skalierung", "edit_xachse", "edit_zeitraum",
+                    "x_skalierung", "edit_legende", "edit_beschrift", "ch_grafiktyp", "linien_optik",
+                    "flaechenmuster", "summenh_optik", "percentil", "berechnung_summenh"},
+        .bitmaps = {"btn_neu", "btn_oeffnen", "btn_speichern", "btn_drucker", "btn_ausschneiden",
+                    "btn_kopieren", "btn_einfuegen", "btn_entfernen", "btn_linien", "btn_2dbalken",
+                    "btn_flaechen", "btn_2dkuchen", "btn_3dkuchen", "btn_summenh", "btn_beschriftung",
+                    "btn_tabelle", "btn_diagramm", "btn_horizontal", "btn_vertikal",
+                    "btn_extern_disabled", "btn_extern_enabled", "linien_0", "flaechen_0",
+                    "2d_balken_0", "2d_balken_1", "2d_balken_2", "2d_balken_3", "2d_balken_4",
+                    "2dkuchen_0", "2dkuchen_1", "3dkuchen_0", "3dkuchen_1", "summenh_0", "summenh_1"},
+        .icons = {"titel_icon", "grid_icon", "graph_icon"},
+    };
+    return needs;
+}
+
+const char* const kStartTitle = "Attention";
+
+}  // namespace
+
+std::string openResourceLibrary(const std::string& rccPath)
+{
+    if (!res::LoadLibrary(rccPath))
+        return res::LastError() + " Das Programm wird beendet.";
+    std::string lack = res::FirstMissing(programNeeds());
+    if (lack.empty())
+        return {};
+    res::FreeLibrary();
+    return "In der Ressourcendatei \"" + rccPath + "\" fehlt " + lack + ". Das Programm wird beendet.";
+}
+
 int MAIN(const std::function<void()>& runApplication)
 {
     CUSERID = "0";
@@ -55,8 +95,8 @@ int MAIN(const std::function<void()>& runApplication)
     std::string dir = rt::programDir();
     CEXEPATH = dir.empty() ? exePathOf(rt::programFile()) : dir;
     if (chdir(CEXEPATH.c_str()) != 0) {
-        rt::messageBox("Hauptprogramm konnte nicht gefunden werden.", "Attention", MB_OK | MB_ICONEXCLAMATION);
-        return 0;
+        fw::StartFailure("Hauptprogramm konnte nicht gefunden werden.", kStartTitle);
+        return 1;
     }
 
     // The run time's program-wide settings (German dates "dd.mm.yy", exact comparison, shared
@@ -64,7 +104,12 @@ int MAIN(const std::function<void()>& runApplication)
     SetCursor(0);
 
     recordFirstRun(iniFileName(), CEXEPATH, rt::programFile());
-    runApplication();
+    try {
+        runApplication();
+    } catch (const StartFailure& e) {
+        fw::StartFailure(e.what(), kStartTitle);
+        return 1;
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 // The program's directory (the folder of the program file, or $ZUPGRAF_HOME); every work and
@@ -23,8 +24,20 @@ std::string iniFileName();
 // directory and file name and sets "Neustart" to "Nein". Answers whether it was a first run.
 bool recordFirstRun(const std::string& iniFile, const std::string& exePath, const std::string& programFile);
 
+// A start that cannot go on (no resource library, a resource missing from it): MAIN shows
+// what() and ends the program with a failure status.
+struct StartFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Opens the resource library and checks that it holds every menu, dialog, bitmap and icon the
+// program loads. Answers "" when it does, else the German message naming the file or the
+// resource (the library is then closed).
+std::string openResourceLibrary(const std::string& rccPath);
+
 // The start sequence. runApplication builds the application object, runs the message loop
-// and returns when the frame has closed. Answers the process exit code.
+// and returns when the frame has closed. Answers the process exit code: 0 after a normal run,
+// 1 when the program directory cannot be entered or a StartFailure ends the start.
 int MAIN(const std::function<void()>& runApplication);
 
 }  // namespace app

@@ -76,8 +76,9 @@ void TGrafik::New()
 
 void TGrafik::Build()
 {
-    // 1. The resource library beside the program.
-    res::LoadLibrary(CEXEPATH + "/zupgraf.rcc");
+    // 1. The resource library beside the program; the start cannot go on without it.
+    if (std::string why = app::openResourceLibrary(CEXEPATH + "/zupgraf.rcc"); !why.empty())
+        throw app::StartFailure(why);
 
     // 2. The recent files.
     aLastFiles.clear();

@@ -57,17 +57,17 @@ bool LoadLibrary(const std::string& rccPath)
     State& s = state();
     QString path = QString::fromStdString(rccPath);
     if (!QFile::exists(path)) {
-        s.error = "resource file not found: " + rccPath;
+        s.error = "Die Datei \"" + rccPath + "\" fehlt.";
         return false;
     }
     if (!QResource::registerResource(path)) {
-        s.error = "resource file cannot be registered: " + rccPath;
+        s.error = "Die Datei \"" + rccPath + "\" ist keine lesbare Ressourcendatei.";
         return false;
     }
     QFile f(":/zupgraf.rc");
     if (!f.open(QIODevice::ReadOnly)) {
         QResource::unregisterResource(path);
-        s.error = "resource file holds no zupgraf.rc: " + rccPath;
+        s.error = "Die Ressourcendatei \"" + rccPath + "\" enthält kein Ressourcenskript \"zupgraf.rc\".";
         return false;
     }
     QByteArray text = f.readAll();
@@ -75,7 +75,7 @@ bool LoadLibrary(const std::string& rccPath)
     std::string err;
     if (!ParseScript(std::string_view(text.constData(), size_t(text.size())), script, &err)) {
         QResource::unregisterResource(path);
-        s.error = "zupgraf.rc: " + err;
+        s.error = "Das Ressourcenskript \"zupgraf.rc\" in \"" + rccPath + "\" ist fehlerhaft: " + err;
         return false;
     }
     s.script = std::move(script);
@@ -98,6 +98,24 @@ void FreeLibrary()
 bool IsLoaded() { return state().loaded; }
 const std::string& LastError() { return state().error; }
 const Script& Library() { return state().script; }
+
+std::string FirstMissing(const Needs& needs)
+{
+    auto inFile = [](const std::string& path) { return !path.empty() && QFile::exists(QString::fromStdString(path)); };
+    for (auto& n : needs.menus)
+        if (!FindMenu(n))
+            return "das Menü \"" + n + "\"";
+    for (auto& n : needs.dialogs)
+        if (!FindDialog(n))
+            return "der Dialog \"" + n + "\"";
+    for (auto& n : needs.bitmaps)
+        if (!inFile(BitmapPath(n)))
+            return "die Bitmap \"" + n + "\"";
+    for (auto& n : needs.icons)
+        if (!inFile(IconPath(n)))
+            return "das Symbol \"" + n + "\"";
+    return {};
+}
 
 const MenuTemplate* FindMenu(std::string_view name) { return state().script.findMenu(name); }
 const DialogTemplate* FindDialog(std::string_view name) { return state().script.findDialog(name); }

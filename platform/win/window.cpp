@@ -615,7 +615,10 @@ void installAcceleratorFilter()
     if (done || !QCoreApplication::instance())
         return;
     done = true;
-    QCoreApplication::instance()->installEventFilter(new AcceleratorFilter);
+    // Owned by the application, so it goes when the application does.
+    auto* filter = new AcceleratorFilter;
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
 }
 
 // Removes a window record after its widgets are gone or detached.

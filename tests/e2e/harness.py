@@ -5,6 +5,7 @@ Everything a scenario starts dies with it: the children get SIGKILL when the tes
 goes (also when CTest kills it on its time-out), and each scenario has an alarm of its own.
 """
 
+import collections
 import contextlib
 import ctypes
 import os
@@ -90,6 +91,37 @@ def _kill(proc, grace=0.0):
     proc.wait()
 
 
+# Keysyms that the suite types and the US keymap of Xvfb lacks, as (lower, upper) pairs.
+_EXTRA_KEYSYMS = [(0xE4, 0xC4), (0xF6, 0xD6), (0xFC, 0xDC), (0xDF, 0xDF), (0xB0, 0xB5)]
+
+
+def _bind_umlauts(display):
+    """Puts umlauts and ß on spare keys of the X server before the program starts, as a German
+    keyboard has them. Else xdotool remaps a key for each such character, and every remap makes
+    the program reload its keymap and drop the modifier state: keys typed then get lost."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open " + display)
+    try:
+        lo, hi = ctypes.c_int(), ctypes.c_int()
+        x11.XDisplayKeycodes(ctypes.c_void_p(dpy), ctypes.byref(lo), ctypes.byref(hi))
+        per = ctypes.c_int()
+        count = hi.value - lo.value + 1
+        syms = x11.XGetKeyboardMapping(ctypes.c_void_p(dpy), ctypes.c_ubyte(lo.value), count, ctypes.byref(per))
+        free = [lo.value + k for k in range(count)
+                if all(syms[k * per.value + j] == 0 for j in range(per.value))]
+        x11.XFree(syms)
+        for code, (lower, upper) in zip(reversed(free), _EXTRA_KEYSYMS):
+            row = (ctypes.c_ulong * 2)(lower, upper)
+            x11.XChangeKeyboardMapping(ctypes.c_void_p(dpy), code, 2, row, 1)
+        x11.XSync(ctypes.c_void_p(dpy), 0)
+    finally:
+        x11.XCloseDisplay(ctypes.c_void_p(dpy))
+
+
 class Session:
     """One X server and one running zupgraf on a private copy of the program directory.
 
@@ -114,8 +146,7 @@ class Session:
                         ZUPGRAF_WINDIR=self.win, XDG_RUNTIME_DIR=self.run, LANG="C.UTF-8",
                         LC_ALL="C.UTF-8", QT_ACCESSIBILITY="0", NO_AT_BRIDGE="1")
         self.env.pop("XAUTHORITY", None)
-        # A German keyboard: umlauts and ß are on keys of their own, as for the program's users.
-        self.tool("setxkbmap", "-layout", "de")
+        _bind_umlauts(self.x.display)
         self.proc = None
         self.helpers = []
         self.returncode = None
@@ -247,11 +278,11 @@ class Session:
             self.focus(window)
         else:
             self.ensure_focus()
-        self.xdotool("key", "--clearmodifiers", "--delay", str(delay), *keys)
+        self.xdotool("key", "--delay", str(delay), *keys)
 
     def type(self, text, delay=12):
         self.ensure_focus()
-        self.xdotool("type", "--clearmodifiers", "--delay", str(delay), "--", text)
+        self.xdotool("type", "--delay", str(delay), "--", text)
 
     def answer(self, title, button=0, timeout=10):
         """Waits for the dialog and presses its button number `button` (0: the one that has the
@@ -261,6 +292,17 @@ class Session:
         self.key(*(["Tab"] * button), "space")
         self.wait_gone(box)
 
+    def wait_file(self, path, timeout=10):
+        """Waits until the file exists and its size holds still."""
+        def done():
+            try:
+                size = os.path.getsize(path)
+            except OSError:
+                return False
+            time.sleep(0.1)
+            return os.path.getsize(path) == size
+        wait_for(path, done, timeout)
+
     def file_dialog(self, title, path, timeout=10):
         """Answers the file dialog by typing the whole path into its name field and Return."""
         box = self.wait_window(title, timeout)
@@ -269,11 +311,26 @@ class Session:
         self.type(path)
         self.key("Return")
         self.wait_gone(box)
+        self.settle()
 
     def menu(self, *keys):
-        """Chooses a menu item by mnemonics from the sheet: menu("d", "u") is Alt+D, U."""
+        """Chooses a menu item by mnemonics from the sheet: menu("d", "u") is Alt+D, U. The
+        item keys go only into an open menu."""
         self.focus_sheet()
-        self.key("alt+" + keys[0], *keys[1:])
+        for attempt in range(3):
+            self.key("alt+" + keys[0])
+            try:
+                wait_for("the menu to open", self.others, timeout=3)
+                break
+            except Timeout:
+                if attempt == 2:
+                    raise
+                # A lost Alt made the letter start an edit: drop it, and tap the modifiers in
+                # case the program missed a release.
+                self.key("Escape", "ctrl", "shift")
+                self.focus_sheet()
+        if keys[1:]:
+            self.key(*keys[1:])
 
     def others(self):
         """The program's visible top-level windows besides the frame (dialogs, open menus)."""
@@ -284,6 +341,13 @@ class Session:
     def wait_idle(self, timeout=20):
         """Waits until no dialog (a progress box, say) is open."""
         wait_for("the dialogs to close", lambda: not self.others(), timeout)
+
+    def settle(self, appear=0.8, timeout=30):
+        """After a command that may show a progress box (a paste, an import): waits a moment
+        for the box to come, then for it to go. Keys pressed meanwhile would run inside it."""
+        with contextlib.suppress(Timeout):
+            wait_for("a progress box", self.others, timeout=appear)
+        self.wait_idle(timeout)
 
     def focus_sheet(self):
         """Keyboard focus to the frame and, by its accelerator Alt+1, to the sheet, once no
@@ -312,7 +376,12 @@ class Session:
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", str(button))
 
     def drag(self, x0, y0, x1, y1, steps=10):
+        """Presses at (x0, y0), nudges the mouse by a pixel so that the drag begins, then moves
+        in steps to (x1, y1) and releases: a drag measured from its first move loses a pixel."""
         self.xdotool("mousemove", "--sync", str(x0), str(y0), "mousedown", "1")
+        time.sleep(0.1)
+        self.xdotool("mousemove", "--sync", str(x0 + 1), str(y0))
+        time.sleep(0.3)
         for i in range(1, steps + 1):
             self.xdotool("mousemove", "--sync", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
             time.sleep(0.02)
@@ -345,6 +414,17 @@ class Session:
         raw = self.tool("import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
                         "-depth", "8", "rgb:-", timeout=20)
         return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+
+    def settled_colours(self, region, timeout=10):
+        """Colour counts of a region once two screenshots in a row agree (the paint is over)."""
+        last = None
+        end = time.monotonic() + timeout
+        while True:
+            now = collections.Counter(self.pixels(*region))
+            if now == last or time.monotonic() > end:
+                return now
+            last = now
+            time.sleep(0.1)
 
     def count_colour(self, region, colour, tol=0):
         px = self.pixels(*region)

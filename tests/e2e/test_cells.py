@@ -34,6 +34,7 @@ class Cells(ProgramTest):
         s.set_clipboard("Name\tWert\tNotiz\r\nÄpfel\t1,5\tgroß\r\nÖl\t2\t\r\n".encode())
         self.goto(25, 6)
         s.key("ctrl+v")
+        s.settle()
         self.goto(25, 6)
         self.select(3, 3)
         self.assertEqual(s.copy_cells(), "Name\tWert\tNotiz\r\nÄpfel\t1.50\tgroß\r\nÖl\t2.00\t\r\n".encode())

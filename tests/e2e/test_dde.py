@@ -27,6 +27,7 @@ class Conversation(ProgramTest):
         self.assertEqual(status, (0, False, True))
         self.assertFalse(os.path.exists(os.path.join(s.prog, "temp.txt")))
         wait_for("the new document's caption", lambda: s.title(s.frame) == "zup - Grafik  [leer]")
+        s.settle()
         s.focus_sheet()
         s.key("ctrl+a")
         sheet = "Ort\tWert\tMenge\r\nMünchen\t3.50\t7.00\r\nKöln\t4.00\t8.00\r\n".encode()
