@@ -1007,6 +1007,8 @@ LRESULT DispatchMessage(const MSG* m)
     return callProc(m->hwnd, m->message, m->wParam, m->lParam);
 }
 
+bool WorkPending() { return !g_queue.empty() || anyInvalid(); }
+
 void SysRefresh()
 {
     if (QCoreApplication::instance())

@@ -81,6 +81,8 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 LRESULT DispatchMessage(const MSG* msg);
 // Lets pending messages run (reentrant: a procedure may call it).
 void SysRefresh();
+// True while posted messages wait in the queue or a shown window waits for its paint.
+bool WorkPending();
 // Runs the message loop until the window is destroyed (a no-op after SetMessageLoop(false)).
 void RunMessageLoop(HWND untilDestroyed);
 // Tests turn the blocking loops off and drive the queue with SysRefresh.

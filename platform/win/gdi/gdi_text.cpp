@@ -2,10 +2,13 @@
 #include "platform/win/gdi/gdi_draw.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 using namespace gdi;
 
@@ -20,29 +23,81 @@ QString qtext(const char* text, int count)
     return QString::fromUtf8(text, count);
 }
 
-QFont dcFont(DCData& dc)
+// Texts shaped once by font and text, in device pixels: width, ascent and descent, and the
+// glyphs to draw. Shaping costs more than drawing a chart's lines, and the axes and the legend
+// measure and draw the same labels at every drawing. The key holds what qtFont makes the Qt font
+// from and the pixel height.
+struct Shaped {
+    int width = 0, ascent = 0, descent = 0;
+    bool laidOut = false;
+    double lineAscent = 0;  // the glyphs' baseline below their origin
+    QList<QGlyphRun> runs;
+};
+
+Shaped& shapedText(Object& font, int pixels, const char* text, std::size_t n)
 {
-    Object* f = object(dc.st.font, Kind::Font);
-    if (!f)
-        f = object(kStockBase + SYSTEM_FONT);
-    return qtFont(*f, fontPixelHeight(f->font, dc.type == DCType::Meta ? 1.0 : scaleY(dc.st)));
+    static std::unordered_map<std::string, Shaped> texts;
+    const LOGFONT& lf = font.font;
+    std::string key;
+    key.reserve(n + 48);
+    const int numbers[] = {pixels, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfPitchAndFamily};
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    key.push_back('\0');
+    if (n)
+        key.append(text, n);
+    if (auto it = texts.find(key); it != texts.end())
+        return it->second;
+    QFontMetrics m(qtFont(font, pixels));
+    Shaped sh;
+    sh.width = m.horizontalAdvance(qtext(text, int(n)));
+    sh.ascent = m.ascent();
+    sh.descent = m.descent();
+    if (texts.size() >= 50000)
+        texts.clear();
+    return texts.emplace(std::move(key), std::move(sh)).first->second;
 }
 
-BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const QString& s, const int* dx)
+// The glyphs of a shaped text, laid out on first drawing.
+void layOut(Shaped& sh, const QFont& f, const QString& s)
+{
+    if (sh.laidOut)
+        return;
+    QTextLayout layout(s, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    sh.lineAscent = line.isValid() ? line.ascent() : 0;
+    sh.runs = layout.glyphRuns();
+    sh.laidOut = true;
+}
+
+BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std::string& bytes, const int* dx)
 {
     QPainter* p = painterOf(dc);
     if (!p)
         return dc.type == DCType::Info;
-    QFont f = dcFont(dc);
-    QFontMetrics m(f);
+    Object* fo = object(dc.st.font, Kind::Font);
+    if (!fo)
+        fo = object(kStockBase + SYSTEM_FONT);
+    const int pixels = fontPixelHeight(fo->font, dc.type == DCType::Meta ? 1.0 : scaleY(dc.st));
+    const QFont f = qtFont(*fo, pixels);
+    Shaped& sh = shapedText(*fo, pixels, bytes.data(), bytes.size());
+    const QString s = QString::fromStdString(bytes);
     int width = 0;
     if (dx) {
         for (int i = 0; i < s.size(); ++i)
             width += lenX(dc.st, dx[i]);
     } else {
-        width = m.horizontalAdvance(s);
+        width = sh.width;
     }
-    int height = m.ascent() + m.descent();
+    const int ascent = sh.ascent;
+    int height = sh.ascent + sh.descent;
     bool useCP = (dc.st.align & TA_UPDATECP) != 0;
     QPoint org = useCP ? mapPt(dc.st, dc.st.pos.x, dc.st.pos.y) : mapPt(dc.st, x, y);
     int left = org.x();
@@ -54,7 +109,7 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const QStr
     int top = org.y();
     switch (dc.st.align & 24) {
     case TA_BOTTOM: top -= height; break;
-    case TA_BASELINE: top -= m.ascent(); break;
+    case TA_BASELINE: top -= ascent; break;
     default: break;
     }
     if (useCP && (dc.st.align & 6) == TA_LEFT)
@@ -76,11 +131,14 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const QStr
     if (dx) {
         int cx = left;
         for (int i = 0; i < s.size(); ++i) {
-            p->drawText(QPoint(cx, top + m.ascent()), QString(s[i]));
+            p->drawText(QPoint(cx, top + ascent), QString(s[i]));
             cx += lenX(dc.st, dx[i]);
         }
     } else {
-        p->drawText(QPoint(left, top + m.ascent()), s);
+        layOut(sh, f, s);
+        const QPointF origin(left, top + ascent - sh.lineAscent);
+        for (const QGlyphRun& run : sh.runs)
+            p->drawGlyphRun(origin, run);
     }
     if (clipped)
         p->restore();
@@ -100,7 +158,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count)
         recordText(*dc, x, y, 0, nullptr, bytes, nullptr);
         return TRUE;
     }
-    return drawText(*dc, x, y, 0, nullptr, QString::fromStdString(bytes), nullptr);
+    return drawText(*dc, x, y, 0, nullptr, bytes, nullptr);
 }
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, const char* text, int count, const int* dx)
@@ -111,7 +169,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, const char*
         recordText(*dc, x, y, options, rc, bytes, dx);
         return TRUE;
     }
-    return drawText(*dc, x, y, options, rc, QString::fromStdString(bytes), dx);
+    return drawText(*dc, x, y, options, rc, bytes, dx);
 }
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm)
@@ -146,34 +204,6 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm)
     return TRUE;
 }
 
-namespace {
-// Measured texts in device pixels by font and text. Measuring shapes the text, which costs more
-// than drawing a chart's lines, and the axes measure the same labels at every drawing. The key
-// holds what qtFont makes the Qt font from and the pixel height.
-std::pair<int, int> measuredText(Object& font, int pixels, const char* text, int count)
-{
-    static std::unordered_map<std::string, std::pair<int, int>> sizes;
-    const LOGFONT& lf = font.font;
-    const std::size_t n = !text ? 0 : count < 0 ? std::strlen(text) : std::size_t(count);
-    std::string key;
-    key.reserve(n + 48);
-    const int numbers[] = {pixels, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfPitchAndFamily};
-    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    key.push_back('\0');
-    if (n)
-        key.append(text, n);
-    if (auto it = sizes.find(key); it != sizes.end())
-        return it->second;
-    QFontMetrics m(qtFont(font, pixels));
-    std::pair<int, int> wh{m.horizontalAdvance(qtext(text, count)), m.ascent() + m.descent()};
-    if (sizes.size() >= 50000)
-        sizes.clear();
-    sizes.emplace(std::move(key), wh);
-    return wh;
-}
-}  // namespace
-
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size)
 {
     ZUP_DC_OR(FALSE)
@@ -184,7 +214,9 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size)
         fo = object(kStockBase + SYSTEM_FONT);
     double sy = dc->type == DCType::Meta ? 1.0 : std::abs(scaleY(dc->st));
     double sx = dc->type == DCType::Meta ? 1.0 : std::abs(scaleX(dc->st));
-    auto [w, h] = measuredText(*fo, fontPixelHeight(fo->font, sy), text, count);
+    const std::size_t n = !text ? 0 : count < 0 ? std::strlen(text) : std::size_t(count);
+    const Shaped& sh = shapedText(*fo, fontPixelHeight(fo->font, sy), text, n);
+    const int w = sh.width, h = sh.ascent + sh.descent;
     size->cx = int(std::lround(w / (sx ? sx : 1)));
     size->cy = int(std::lround(h / (sy ? sy : 1)));
     return TRUE;
