@@ -1,7 +1,7 @@
 // Import into the data sheet at its limits: a 512 x 32 text file, and a dBASE table of 511
 // records with 31 fields (with the names row and the record-number column: 512 x 32 cells).
-// Goal: under 20 ms each. The plain runs answer the progress dialog through the modal script
-// (the import's own work); the "Shown" runs show the real progress dialog as well.
+// Goal: at most 3 ms median each. The plain runs answer the progress dialog through the modal
+// script (the import's own work); the "Shown" runs show the real progress dialog as well.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

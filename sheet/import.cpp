@@ -245,8 +245,8 @@ void IMP_DBF2(sheetui::Meter& meter, TTab& tab, rt::Table& table, int fields, in
         types[std::size_t(f)] = fi.type;
         tab.PutText(1, f + 1, rt::AllTrim(fi.name));
     }
-    // The meter moves in steps of a hundredth: a shown meter costs a repaint per step.
-    const int step = std::max(1, records / 100);
+    // The meter moves in tenths, as in the text pass: a shown meter repaints at every step.
+    const int step = std::max(1, records / 10);
     for (int r = 1; r <= records; ++r) {
         if (r % step == 0 || r == 1 || r == records) {
             meter.Set(r);

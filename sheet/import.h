@@ -2,18 +2,25 @@
 //
 // Text format (files, the clipboard, DDE data): items separated by TAB; a line ends with CR LF,
 // LF or CR; the data end at the first NUL or Ctrl-Z byte or at the end of the file, and a last
-// line without a line end counts as a line. Item j of line i goes to cell (start row + i,
-// start column + j). An item holds at most 128 bytes; a longer one is cut to its first 128 bytes
-// and the rest of it is dropped, so the items after it keep their cells.
+// line without a line end counts as a line. A UTF-8 byte-order mark at the start is no data.
+// Item j of line i goes to cell (start row + i, start column + j). An item holds at most 128
+// bytes; a longer one is cut to its first 128 bytes (a UTF-8 character cut there is dropped) and
+// the rest of it is dropped, so the items after it keep their cells. Each line is UTF-8 or
+// single-byte text of its own (see encoding.h). The size check counts the file block by block
+// before anything is held in memory.
 //
 // A dBASE table goes to the sheet from (1, 1) on: the field names in row 1 from column 2, the
 // record numbers ("1:", "2:" ...) in column 1 from row 2, field f of record r in (r + 1, f + 1).
+// A numeric field that holds no number (blank, NULL, asterisks for a value too wide for it)
+// leaves its cell empty. A file that is no dBASE table, or one that ends before its last
+// record, is refused with its own message.
 //
 // Both importers refuse data of more than 32 columns or 512 rows (CHECK_SIZE) before they change
 // anything, write every cell through the sheet's typed write and show the progress dialog
 // "Daten importieren" while they fill the cells. Its "&Abbruch" button stops the import: the rows
 // read so far stay and a message says how many they are. Neither importer sets the modified flag
-// or reports a change; the callers do.
+// or reports a change; the callers do. An import that replaces the data keeps the sheet's
+// orientation, as the chart and the menu keep theirs.
 #pragma once
 
 #include <string>

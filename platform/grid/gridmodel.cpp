@@ -66,7 +66,8 @@ void GridModel::clear()
     alignCache_ = {};
     for (auto& r : cells_)
         for (auto& c : r)
-            c = Cell{};
+            if (!c.text.empty() || c.attr)
+                c = Cell{};  // an empty cell without attribute holds nothing to clear
     std::fill(colWidth_.begin(), colWidth_.end(), 0);
     std::fill(rowHeight_.begin(), rowHeight_.end(), 0);
     sel_.clear();
@@ -178,8 +179,8 @@ void GridModel::setText(int row, int col, std::string text, double number, int d
     Cell& c = cells_[std::size_t(row)][std::size_t(col)];
     c.text = std::move(text);
     c.blank = c.text.empty();
-    c.num = number;
-    c.decimals = int16_t(std::min(decimals, 32767));
+    c.num = c.blank ? 0.0 : number;
+    c.decimals = int16_t(c.blank ? 0 : std::min(decimals, 32767));
     touch();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/fw/modal.h"
 #include "platform/fw/tclipboard.h"
+#include "platform/grid/gridlib.h"
 #include "platform/res/resource.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/globalmem.h"
@@ -88,6 +89,23 @@ TEST_F(Commands, CopyOfABlockAndOfOneCell)
     tab.SetFocusCell(3, 3);
     tab.COPY(false);
     EXPECT_EQ(clipboardText(), "e\r\n");
+}
+
+TEST_F(Commands, CopyAndPasteCarryWholeCells)
+{
+    // An imported item of 128 bytes, umlauts and all, goes out as the cell holds it.
+    std::string item;
+    while (item.size() < 120)
+        item += "Größe ";
+    putClipboard(item + "\t1\r\n");
+    tab.SetFocusCell(3, 2);
+    script.answer();  // the progress dialog
+    tab.INSERT();
+    const std::string held = tab.control()->model.text(3, 2);
+    EXPECT_EQ(held, item.substr(0, item.size() - 1)) << "its trailing blank aside";
+    tab.SetSel(3, 2, 3, 3);
+    tab.COPY(false);
+    EXPECT_EQ(clipboardText(), held + "\t1.00\r\n");
 }
 
 TEST_F(Commands, CopyThroughTheClipboardObject)
