@@ -138,16 +138,17 @@ DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
     if (!hwnd)
         return box;
     DragScope drag(hwnd, box);
-    bool first = true;
-    POINT ref{};
-    while (DragButtonHeld(g, hwnd)) {
+    // Measured from where the cursor is as the drag starts: a move the first look at the queue
+    // lets in counts.
+    auto cursor = [hwnd] {
         POINT pt{};
         GetCursorPos(&pt);
         ScreenToClient(hwnd, &pt);
-        if (first) {
-            ref = pt;
-            first = false;
-        }
+        return pt;
+    };
+    POINT ref = cursor();
+    while (DragButtonHeld(g, hwnd)) {
+        const POINT pt = cursor();
         const double dr = pt.y - ref.y, dc = pt.x - ref.x;
         if ((dr != 0 || dc != 0) && drag.shown())
             drag.toggle();  // the old image back

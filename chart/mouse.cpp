@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "chart/hotspot.h"
 #include "chart/parts.h"
@@ -205,14 +206,26 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
     const bool steep = (m >= kPi / 4 && m <= 3 * kPi / 4) || (m >= 5 * kPi / 4 && m <= 7 * kPi / 4);
     const int side = (g.nKuchY - pRow > 0) ? 1 : -1;
 
-    SetCapture(hwnd);
-    bool shown = false, first = true;
-    double refRow = 0, refCol = 0, pct = 0;
-    while (DragButtonHeld(g, hwnd)) {
+    // The point on the slice's mid line the cursor stands for, at half speed.
+    auto cursor = [&]() -> std::pair<double, double> {
         POINT pt{};
         GetCursorPos(&pt);
         ScreenToClient(hwnd, &pt);
+        if (!steep) {
+            const double col = std::floor(pt.x / 2.0 + 0.5);
+            return {std::floor(a + k * col + 0.5), col};
+        }
+        const double row = std::floor(pt.y / 2.0 + 0.5);
+        return {row, std::floor(cCol + (row - cRow) * ik + 0.5)};
+    };
 
+    SetCapture(hwnd);
+    bool shown = false;
+    double pct = 0;
+    // Measured from where the cursor is as the drag starts: a move the first look at the queue
+    // lets in counts.
+    auto [refRow, refCol] = cursor();
+    while (DragButtonHeld(g, hwnd)) {
         const double baseRow = spot.nTop + spot.nDepth;
         double d = std::hypot(baseRow - g.nKuchY, spot.nLeft - g.nKuchX);
         const int sign = (g.nKuchY - baseRow >= 0) ? 1 : -1;
@@ -220,19 +233,7 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
             d = -d;
         pct = rt::div0(d, spot.nBottom) * 100;
 
-        double row, col;
-        if (!steep) {
-            col = std::floor(pt.x / 2.0 + 0.5);
-            row = std::floor(a + k * col + 0.5);
-        } else {
-            row = std::floor(pt.y / 2.0 + 0.5);
-            col = std::floor(cCol + (row - cRow) * ik + 0.5);
-        }
-        if (first) {
-            refRow = row;
-            refCol = col;
-            first = false;
-        }
+        const auto [row, col] = cursor();
         const std::string label = rt::Str(pct, 3) + "%  ";
         TextOut(dc, 5, 10, label.c_str());
 

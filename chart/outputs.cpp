@@ -41,8 +41,8 @@ WmfResult MAKEWMF(const std::string& cSource, const std::string& cTarget, int* n
         long n = src.read(buf, sizeof buf);
         if (n < 0)
             return fail(WmfResult::SourceUnreadable, src.error());
-        if (first && n >= 2 && buf[0] == 2 && buf[1] == 0)
-            buf[0] = 1;  // the metafile's type: memory, not disk
+        if (first && n > 0)
+            MarkAsMemoryMetaFile(buf, std::size_t(n));
         if (n > 0 && !dst.write(buf, std::size_t(n)))
             return fail(WmfResult::TargetUnwritable, dst.error());
         if (n < long(sizeof buf))

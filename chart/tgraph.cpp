@@ -152,7 +152,7 @@ void TGraph::SetGrObject(int nElement, int nType, int nSubType)
         first = last = nElement;  // an element beyond the tenth does not exist: none is assigned
     }
     auto& parts = Parts();
-    scanMemo_.emplace();
+    scanMemo_ = ScanMemo{};  // not emplace(): clang cannot default-construct the nested type there
     struct EndMemo {
         std::optional<ScanMemo>& m;
         ~EndMemo() { m.reset(); }

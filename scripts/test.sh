@@ -18,3 +18,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$top/build-asan" && ctest --output-on-failure --no-tests=error -j "$jobs")
+
+# Fuzzing: every seed and damaged input once against the sanitizer build of fuzz/, then each
+# target for 20 s side by side (about five minutes in all with the build).
+"$top/scripts/fuzz.sh" ci

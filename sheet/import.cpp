@@ -188,6 +188,25 @@ void cancelMessage(long rowsRead)
 }
 
 // The fill pass of the text import.
+// An item in double quotes, as spreadsheets and statistics programs write texts: the text
+// inside, its doubled (or backslashed) quotes as one. Anything else stays as it is.
+bool unquote(std::string_view item, std::string& out)
+{
+    if (item.size() < 2 || item.front() != '"' || item.back() != '"')
+        return false;
+    std::string_view in = item.substr(1, item.size() - 2);
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '"' || (in[i] == '\\' && i + 1 < in.size() && in[i + 1] == '"')) {
+            if (i + 1 >= in.size() || in[i + 1] != '"')
+                return false;  // a lone quote inside: not a quoted text
+            ++i;
+        }
+        out += in[i];
+    }
+    return true;
+}
+
 // A UTF-8 item cut after 128 bytes (or by its writer) loses the character it was cut in, not
 // the item; the items of single-byte lines are decoded.
 void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, long cols, long rows,
@@ -200,6 +219,7 @@ void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, lon
     long r = 0, c = 0;
     std::size_t pos = dataStart(data, end);
     std::string_view item, rest;
+    std::string unquoted;
     bool cancelled = false;
     const LineCodes codes(data, pos, end);
     while (r < rows) {
@@ -218,6 +238,8 @@ void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, lon
         while (code == ITEM_CUT)  // the rest of an overlong item is dropped
             pos = nextItem(data, end, pos, rest, code);
         if (c < cols) {
+            if (!item.empty() && item.front() == '"' && unquote(item, unquoted))
+                item = unquoted;
             if (codes.isUtf8(r))
                 tab.PutText(startRow + int(r), startCol + int(c), item.substr(0, item.size() - rt::cutUtf8Tail(item)));
             else

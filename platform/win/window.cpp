@@ -267,8 +267,12 @@ bool translateMouse(WindowRec& r, QMouseEvent* me)
     HWND target = r.hwnd;
     QPoint pos = me->position().toPoint();
     QPoint global = me->globalPosition().toPoint();
-    g_cursorPos = POINT{global.x(), global.y()};
-    g_cursorKnown = true;
+    // A move Qt makes up for the cursor SetCursorPos placed comes later, and may name a place
+    // the cursor has left since: SetCursorPos has told where it is.
+    if (me->source() != Qt::MouseEventSynthesizedByQt) {
+        g_cursorPos = POINT{global.x(), global.y()};
+        g_cursorKnown = true;
+    }
     if (g_capture && g_capture != target) {
         if (auto* c = Window(g_capture); c && c->client) {
             target = g_capture;

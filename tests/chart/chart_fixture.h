@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "chart/hotspot.h"
@@ -58,4 +60,32 @@ protected:
         PostMessage(hwnd, msg, flags, MAKELONG(WORD(col), WORD(row)));
         SysRefresh();
     }
+};
+
+// Steps one drag by what its loop has done, never by the clock, so a loaded machine changes
+// nothing: once the loop holds the mouse, move(); once moved() tells that a pass of the loop
+// has followed, release(). Should no pass follow (a fault), it lets go after many looks at the
+// queue and the test's checks tell. Lives as long as the drag.
+class DragScript {
+public:
+    DragScript(HWND hwnd, std::function<void()> move, std::function<bool()> moved, std::function<void()> release)
+    {
+        tick_.setInterval(0);
+        QObject::connect(&tick_, &QTimer::timeout, [=, this] {
+            if (step_ == 0 && ChartDragBusy() && GetCapture() == hwnd) {
+                move();
+                step_ = 1;
+            } else if (step_ == 1 && (moved() || ++looks_ > 100000)) {
+                release();
+                step_ = 2;
+                tick_.stop();
+            }
+        });
+        tick_.start();
+    }
+
+private:
+    QTimer tick_;
+    int step_ = 0;
+    long looks_ = 0;
 };

@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include "chart_fixture.h"
 #include "platform/fw/modal.h"
 #include "platform/res/resource.h"
@@ -101,6 +105,13 @@ TEST_F(ChartOutputs, CopiesAsBitmapAndAsMetafile)
     for (auto& r : l.records)
         rects += r.function == META_RECTANGLE;
     EXPECT_EQ(rects, 3);  // the white background, then two series
+    // Other programs get a placeable file whose header says memory metafile, not disk: with
+    // a disk one LibreOffice shows a blank picture.
+    const QByteArray wmf = QGuiApplication::clipboard()->mimeData()->data("image/x-wmf");
+    ASSERT_GE(wmf.size(), 24);
+    EXPECT_EQ(uint8_t(wmf[22]), 1);
+    EXPECT_EQ(uint8_t(wmf[23]), 0);
+    EXPECT_TRUE(ReadMetaRecords(std::vector<uint8_t>(wmf.begin(), wmf.end())).ok);
     rt::eraseFile("meta.tmp");
 }
 

@@ -269,11 +269,12 @@ double DragSlice(TGraph& g, HWND hwnd, POINT from, POINT to, double s = 0, doubl
     ClientToScreen(hwnd, &to);
     SetCursorPos(from.x, from.y);
     g.lLButtonDown = true;
-    // The cursor moves after the first pass, the button comes up a while after that.
-    QTimer::singleShot(20, [to, hwnd] {
-        SetCursorPos(to.x, to.y);
-        QTimer::singleShot(30, [hwnd] { PostMessage(hwnd, WM_LBUTTONUP, 0, 0); });
-    });
+    // The cursor moves once the drag has begun, the button comes up once the slice followed.
+    const HotSpot& spot = g.Spot(g.nMark);
+    const double top = spot.nTop, left = spot.nLeft;
+    DragScript script(
+        hwnd, [to] { SetCursorPos(to.x, to.y); }, [&] { return spot.nTop != top || spot.nLeft != left; },
+        [hwnd] { PostMessage(hwnd, WM_LBUTTONUP, 0, 0); });
     TG_MMOVED(g, 200, 300, MK_LBUTTON);
     return g.aKuchenOff.size() == 10 ? g.aKuchenOff[0] : -1;
 }
@@ -298,11 +299,16 @@ TEST_F(ChartMouse, AMoveQueuedBeforeTheReleaseStartsNoSecondSliceDrag)
     ASSERT_NE(g->nMark, 0);
     ASSERT_EQ(g->Spot(g->nMark).id(), 3001);
     const HWND w = hwnd;
-    QTimer::singleShot(20, [w, to] {
-        SetCursorPos(to.x, to.y);
-        PostMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(600, 180));
-        QTimer::singleShot(30, [w] { PostMessage(w, WM_LBUTTONUP, 0, MAKELONG(600, 180)); });
-    });
+    const HotSpot& spot = g->Spot(g->nMark);
+    const double top = spot.nTop, left = spot.nLeft;
+    DragScript script(
+        w,
+        [w, to] {
+            SetCursorPos(to.x, to.y);
+            PostMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(600, 180));
+        },
+        [&] { return spot.nTop != top || spot.nLeft != left; },
+        [w] { PostMessage(w, WM_LBUTTONUP, 0, MAKELONG(600, 180)); });
     Mouse(WM_MOUSEMOVE, 180, 362, MK_LBUTTON);
     SysRefresh();
     EXPECT_FALSE(ChartDragBusy());

@@ -52,16 +52,21 @@ protected:
         SetCursorPos(from.x, from.y);
         Mouse(WM_LBUTTONDOWN, int(row), int(col), MK_LBUTTON);  // selects the spot
         ASSERT_TRUE(g->lLButtonDown);
-        QTimer::singleShot(20, [=, this] {
-            SetCursorPos(to.x, to.y);
-            QTimer::singleShot(30, [=, this] {
+        const HotSpot& spot = g->Spot(g->nMark);
+        double top = 0, left = 0;
+        DragScript script(
+            hwnd,
+            [&] {
+                top = spot.nTop;
+                left = spot.nLeft;
+                SetCursorPos(to.x, to.y);
+            },
+            [&] { return (dr == 0 && dc == 0) || spot.nTop != top || spot.nLeft != left; },
+            [&] {
                 if (during)
                     during();
                 PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(int(col + dc)), WORD(int(row + dr))));
             });
-        });
-        // Should the release never arrive, taking the capture away ends the drag.
-        QTimer::singleShot(3000, [] { ReleaseCapture(); });
         Mouse(WM_MOUSEMOVE, int(row), int(col), MK_LBUTTON);
     }
 };

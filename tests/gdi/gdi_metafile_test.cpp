@@ -288,3 +288,44 @@ TEST(GdiMetafile, DiskMetafileAndPlaceableFile)
 }
 
 }  // namespace
+
+// A metafile from outside that restores more states than it saved: the player's own saved
+// state and the caller's stay, and every object the metafile made is freed at the end.
+TEST(GdiMetafile, RestoresBeyondItsOwnSavesAreIgnored)
+{
+    std::vector<uint8_t> b;
+    auto w16 = [&](int v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto w32 = [&](uint32_t v) {
+        w16(int(v & 0xFFFF));
+        w16(int(v >> 16));
+    };
+    auto record = [&](int function, std::vector<int> params) {
+        w32(uint32_t(3 + params.size()));
+        w16(function);
+        for (int p : params)
+            w16(p);
+    };
+    w16(1), w16(9), w16(0x0300), w32(0), w16(1), w32(8), w16(0);  // header (size unchecked)
+    for (int level : {-1, 1, -3})
+        record(0x0127, {level});                                   // RestoreDC
+    record(0x02FA, {0, 5, 0, 0x00FF, 0});                          // CreatePenIndirect
+    record(0x012D, {0});                                           // SelectObject
+    record(0x0103, {MM_TEXT});                                     // SetMapMode
+    record(0x0000, {});
+    HMETAFILE mf = SetMetaFileBytes(b);
+    ASSERT_NE(mf, HMETAFILE(0));
+
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    HDC dc = CreateImageDC(&image);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    const int before = GdiLiveObjectCount();
+    EXPECT_TRUE(PlayMetaFile(dc, mf));
+    EXPECT_EQ(GdiLiveObjectCount(), before);
+    EXPECT_EQ(GetMapMode(dc), MM_ANISOTROPIC);
+    DeleteDC(dc);
+    DeleteMetaFile(mf);
+}

@@ -427,6 +427,8 @@ TEST_F(Import, FilesOfOtherToolsImportAsTheirSourcesHoldThem)
         {"py_bom.txt", {{1, 1, "Ort"}, {2, 1, "Größe"}, {2, 2, "12.50"}, {3, 1, "Köln"}}},
         {"py_mixed.txt", {{1, 1, "Ort"}, {2, 1, "Größe"}, {3, 1, "Müll"}, {3, 2, "7.00"}}},
         {"lo_cp850.txt", {{2, 1, "Größe"}, {2, 2, "12.50"}, {3, 1, "Köln"}}},
+        // Texts in quotes, as statistics programs write them.
+        {"r_table.txt", {{1, 1, "Ort"}, {1, 2, "Wert"}, {2, 1, "Größe"}, {2, 2, "12.50"}, {4, 1, "Maß \"XL\""}}},
         // dBASE tables without a code page of their own.
         {"lo_cp850.dbf", {{1, 2, "ORT"}, {2, 2, "Größe"}, {3, 2, "Köln"}, {4, 2, "München"}, {4, 3, "1234567.25"}}},
         {"lo_cp1252.dbf", {{2, 2, "Größe"}, {3, 2, "Köln"}, {4, 2, "München"}}},

@@ -306,6 +306,18 @@ TEST_F(Input, CursorPositionFollowsTheMouseAndConvertsToClient)
     EXPECT_EQ(p, (POINT{g.x(), g.y()}));
 }
 
+TEST_F(Input, TheCursorStaysWhereItWasLastPutWhenQtEchoesAnEarlierPlacement)
+{
+    // A drag's loop puts the cursor over the window and then beyond it before the events run.
+    const QPoint over = widget->mapToGlobal(QPoint(40, 30));
+    SetCursorPos(over.x(), over.y());
+    SetCursorPos(over.x() + 5000, over.y());
+    SysRefresh();
+    POINT p;
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p, (POINT{over.x() + 5000, over.y()}));
+}
+
 TEST_F(Input, KeysBecomeVirtualKeyAndCharacterMessages)
 {
     struct Case {

@@ -16,6 +16,7 @@
 
 #include "platform/win/wintypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -315,6 +316,10 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE metafile);
 // The metafile's bytes (header and records) as a memory metafile has them. The global-memory
 // forms GetMetaFileBits and SetMetaFileBits stand with the clipboard (platform/win/clipboard.h).
 std::vector<uint8_t> GetMetaFileBytes(HMETAFILE metafile);
+// Metafile bytes handed to other programs say memory metafile (type word 1) in their header:
+// LibreOffice shows a blank picture of a placeable file whose header says disk metafile (2).
+// Marks the header at the front of the n bytes so when it says disk.
+void MarkAsMemoryMetaFile(void* header, std::size_t n);
 // A metafile handle from such bytes (a placeable header in front is skipped); 0 if they
 // are no metafile.
 HMETAFILE SetMetaFileBytes(const std::vector<uint8_t>& bytes);

@@ -429,7 +429,8 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE h)
         objects.push_back(o);
     };
     std::vector<HGDIOBJ> pending;  // deleted while still selected
-    int saved = SaveDC(hdc);
+    const int saved = SaveDC(hdc);
+    int depth = 0;  // the metafile's own saves on top of it
     auto pts = [](const MetaRecord& r) {
         std::vector<POINT> v;
         int n = r.p(0);
@@ -455,8 +456,19 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE h)
         case META_SETVIEWPORTEXT: SetViewportExt(hdc, r.p(1), r.p(0)); break;
         case META_OFFSETWINDOWORG: OffsetWindowOrg(hdc, r.p(1), r.p(0)); break;
         case META_OFFSETVIEWPORTORG: OffsetViewportOrg(hdc, r.p(1), r.p(0)); break;
-        case META_SAVEDC: SaveDC(hdc); break;
-        case META_RESTOREDC: RestoreDC(hdc, r.p(0)); break;
+        case META_SAVEDC:
+            if (SaveDC(hdc))
+                ++depth;
+            break;
+        case META_RESTOREDC: {
+            // Only the metafile's own saves: restoring the player's (or the caller's) state
+            // would keep the metafile's objects selected past the end, where they cannot be freed.
+            const int n = saved + depth, p = r.p(0);
+            const int target = p < 0 ? n + p + 1 : p;
+            if (target > saved && target <= n && RestoreDC(hdc, target))
+                depth = target - 1 - saved;
+            break;
+        }
         case META_MOVETO: MoveTo(hdc, r.p(1), r.p(0)); break;
         case META_LINETO: LineTo(hdc, r.p(1), r.p(0)); break;
         case META_RECTANGLE: Rectangle(hdc, r.p(3), r.p(2), r.p(1), r.p(0)); break;
@@ -585,11 +597,19 @@ std::vector<uint8_t> PlaceableHeader(int left, int top, int right, int bottom, i
     return b;
 }
 
+void MarkAsMemoryMetaFile(void* header, std::size_t n)
+{
+    auto* b = static_cast<uint8_t*>(header);
+    if (n >= 2 && b[0] == 2 && b[1] == 0)
+        b[0] = 1;
+}
+
 std::vector<uint8_t> MakePlaceable(const std::vector<uint8_t>& wmf, int left, int top, int right, int bottom,
                                    int unitsPerInch)
 {
     std::vector<uint8_t> b = PlaceableHeader(left, top, right, bottom, unitsPerInch);
     b.insert(b.end(), wmf.begin(), wmf.end());
+    MarkAsMemoryMetaFile(b.data() + 22, b.size() - 22);
     return b;
 }
 

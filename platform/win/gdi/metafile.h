@@ -94,7 +94,8 @@ std::string MetaFunctionName(uint16_t function);
 // unitsPerInch: key 0x9AC6CDD7, handle 0, box, units per inch, reserved 0, and the checksum,
 // the exclusive or of the ten words before it.
 std::vector<uint8_t> PlaceableHeader(int left, int top, int right, int bottom, int unitsPerInch);
-// The bytes of a placeable metafile file: that header in front of the metafile's bytes.
+// The bytes of a placeable metafile file: that header in front of the metafile's bytes, their
+// header marked as that of a memory metafile.
 std::vector<uint8_t> MakePlaceable(const std::vector<uint8_t>& wmf, int left, int top, int right,
                                    int bottom, int unitsPerInch);
 // Writes such a file; false when it cannot be written.

@@ -1,0 +1,50 @@
+// The document reader on the user's path: a file loaded into the open document, the chart
+// painted after a successful load. A refused file must leave the open document as it was.
+#include "app/document.h"
+#include "app/tgrafik.h"
+#include "chart/tgraph.h"
+#include "fuzz/harness.h"
+#include "sheet/ttab.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    TGrafik& app = fuzz::App();
+    static std::string before = fuzz::ResetDocument(app);
+    const std::string path = fuzz::WriteInput("input.zgr", data, size);
+    if (!fuzz::LoadDocument(app, path)) {
+        if (fuzz::Snapshot(app) != before)
+            fuzz::Fail("a refused document changed the open document");
+        return 0;
+    }
+    if (fuzz::Snapshot(app) != before)
+        before = fuzz::ResetDocument(app);
+    return 0;
+}
+
+// ZUP_FUZZ_SEEDS=DIR: writes documents as the program saves them (a new one, the reference in
+// each chart type, one with texts, umlauts and a title) into DIR and ends.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* dir = std::getenv("ZUP_FUZZ_SEEDS");
+    if (!dir)
+        return 0;
+    TGrafik& app = fuzz::App();
+    auto save = [&](const std::string& name) {
+        if (!WriteDocument(app, std::string(dir) + "/" + name))
+            fuzz::Fail("a seed could not be written");
+    };
+    save("neu.zgr");
+    fuzz::ResetDocument(app);
+    for (int typ = 1; typ <= 5; ++typ) {
+        app.nGTyp = typ;
+        save("typ-" + std::to_string(typ) + ".zgr");
+    }
+    app.oTTab->SetText(2, 2, rt::Value("Zulauf Süd"));
+    app.oTTab->SetText(3, 3, rt::Value(-12.125));
+    app.oTTab->TITLE = "Kläranlage";
+    app.oTGraph->TITLE = "Messwerte März";
+    save("texte.zgr");
+    std::exit(0);
+}
