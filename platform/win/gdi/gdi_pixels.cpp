@@ -311,22 +311,22 @@ struct PolyEdge {
     int winding;
 };
 
-// An edge crossing the rows: the first pixel whose centre lies right of (or on) the edge on the
-// current row is q (+1 while r > 0), stepped from row to row in whole numbers.
+// An edge crossing the rows: x is the first pixel whose centre lies right of (or on) the edge
+// on the current row, e / den how far right of the edge that centre lies; both step from row
+// to row in whole numbers.
 struct ActiveEdge {
-    int64_t q, r, den, stepQ, stepR;
+    int x, e, den, stepX, stepE;
     int y1, winding;
-    int x() const { return int(q + (r > 0 ? 1 : 0)); }
 };
 
-ActiveEdge startEdge(const PolyEdge& e, int y)
+ActiveEdge startEdge(const PolyEdge& pe, int y)
 {
-    const int64_t dy = int64_t(e.y1) - e.y0, dx = int64_t(e.x1) - e.x0, den = 2 * dy;
+    const int64_t dy = int64_t(pe.y1) - pe.y0, dx = int64_t(pe.x1) - pe.x0, den = 2 * dy;
     // the edge's x at y + 0.5, less half a pixel: num / den
-    const int64_t num = 2 * int64_t(e.x0) * dy + (2 * (int64_t(y) - e.y0) + 1) * dx - dy;
+    const int64_t num = 2 * int64_t(pe.x0) * dy + (2 * (int64_t(y) - pe.y0) + 1) * dx - dy;
     auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d) < 0 ? 1 : 0); };
-    const int64_t q = floorDiv(num, den), sq = floorDiv(2 * dx, den);
-    return ActiveEdge{q, num - q * den, den, sq, 2 * dx - sq * den, e.y1, e.winding};
+    const int64_t x = -floorDiv(-num, den), sx = floorDiv(2 * dx, den);
+    return ActiveEdge{int(x), int(x * den - num), int(den), int(sx), int(2 * dx - sx * den), pe.y1, pe.winding};
 }
 
 }  // namespace
@@ -373,7 +373,6 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
     int y = edges.empty() ? h : std::max(0, edges.front().y0);
     for (; y < h && (next < edges.size() || !active.empty()); ++y) {
         // row y samples at y + 0.5: the edges with y0 <= y < y1
-        std::erase_if(active, [y](const ActiveEdge& e) { return e.y1 <= y; });
         for (; next < edges.size() && edges[next].y0 <= y; ++next)
             if (edges[next].y1 > y)
                 active.push_back(startEdge(edges[next], y));
@@ -384,12 +383,13 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
         }
         // edges keep their order from row to row but where they cross: an insertion sort
         for (std::size_t k = 1; k < active.size(); ++k) {
-            const ActiveEdge e = active[k];
-            const int ex = e.x();
+            if (active[k - 1].x <= active[k].x)
+                continue;
+            const ActiveEdge moved = active[k];
             std::size_t j = k;
-            for (; j > 0 && active[j - 1].x() > ex; --j)
+            for (; j > 0 && active[j - 1].x > moved.x; --j)
                 active[j] = active[j - 1];
-            active[j] = e;
+            active[j] = moved;
         }
         uint32_t* row = raster->bits + std::size_t(y) * std::size_t(raster->stride);
         int count = 0;
@@ -398,18 +398,25 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
             const bool inside = winding ? count != 0 : (count & 1) != 0;
             if (!inside)
                 continue;
-            const int x0 = std::max(active[k].x(), 0), x1 = std::min(active[k + 1].x(), w);
+            const int x0 = std::max(active[k].x, 0), x1 = std::min(active[k + 1].x, w);
             if (x0 < x1)
                 std::fill(row + x0, row + x1, v);
         }
-        for (ActiveEdge& e : active) {
-            e.q += e.stepQ;
-            e.r += e.stepR;
-            if (e.r >= e.den) {
-                e.r -= e.den;
-                ++e.q;
+        // on to the next row, dropping the edges that end here
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < active.size(); ++k) {
+            ActiveEdge e = active[k];
+            if (e.y1 <= y + 1)
+                continue;
+            e.x += e.stepX;
+            e.e -= e.stepE;
+            if (e.e < 0) {
+                e.e += e.den;
+                ++e.x;
             }
+            active[kept++] = e;
         }
+        active.resize(kept);
     }
     drawn(dc);
     return true;
