@@ -6,6 +6,7 @@
 
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ HRGN HalfRegion(const HotSpot& s, double a, double b)
     auto p1 = EllipsePoint(s, a);
     auto p4 = EllipsePoint(s, a + kPi);
     POINT pts[4] = {
-        {int(p1.second), int(p1.first)},
-        {int(p1.second + vc), int(p1.first + vr)},
-        {int(p4.second + vc), int(p4.first + vr)},
-        {int(p4.second), int(p4.first)},
+        {rt::toInt(p1.second), rt::toInt(p1.first)},
+        {rt::toInt(p1.second + vc), rt::toInt(p1.first + vr)},
+        {rt::toInt(p4.second + vc), rt::toInt(p4.first + vr)},
+        {rt::toInt(p4.second), rt::toInt(p4.first)},
     };
     return CreatePolygonRgn(pts, 4, ALTERNATE);
 }
@@ -36,8 +37,8 @@ std::pair<double, double> EllipsePoint(const HotSpot& s, double a)
 
 HRGN CR_ELL_RGN(const HotSpot& s)
 {
-    HRGN e = CreateEllipticRgn(int(s.nLeft - s.nRight), int(s.nTop - s.nBottom), int(s.nLeft + s.nRight),
-                               int(s.nTop + s.nBottom));
+    HRGN e = CreateEllipticRgn(rt::toInt(s.nLeft - s.nRight), rt::toInt(s.nTop - s.nBottom), rt::toInt(s.nLeft + s.nRight),
+                               rt::toInt(s.nTop + s.nBottom));
     HRGN h1 = HalfRegion(s, s.nStart, s.nStart + kPi / 2);
     HRGN h2 = HalfRegion(s, s.nEnd, s.nEnd - kPi / 2);
     HRGN out = CreateRectRgn(0, 0, 0, 0);
@@ -62,7 +63,7 @@ bool HotSpotHolds(const HotSpot& s, double nRow, double nCol)
     if (!s.lPie)
         return s.nTop <= nRow && nRow <= s.nBottom && s.nLeft <= nCol && nCol <= s.nRight;
     HRGN r = CR_ELL_RGN(s);
-    const bool in = PtInRegion(r, int(nCol), int(nRow));
+    const bool in = PtInRegion(r, rt::toInt(nCol), rt::toInt(nRow));
     DeleteObject(r);
     return in;
 }
@@ -127,7 +128,7 @@ void SHOW_MARK(TGraph& g)
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, brush);
     for (auto [row, col] : handles)
-        Rectangle(dc, int(col - 5), int(row - 5), int(col + 5), int(row + 5));
+        Rectangle(dc, rt::toInt(col - 5), rt::toInt(row - 5), rt::toInt(col + 5), rt::toInt(row + 5));
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     DeleteObject(pen);

@@ -65,7 +65,7 @@ protected:
             [&] {
                 if (during)
                     during();
-                PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(col + dc), WORD(row + dr)));
+                PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(int(col + dc)), WORD(int(row + dr))));
             });
         Mouse(WM_MOUSEMOVE, int(row), int(col), MK_LBUTTON);
     }
