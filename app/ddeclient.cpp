@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ void pause(double seconds)
     std::this_thread::sleep_for(std::chrono::microseconds(long(seconds * 1e6)));
 }
 
-WPARAM wordArg(const rt::Args& a, std::size_t i) { return i < a.size() ? WPARAM(int64_t(a[i].num())) : 0; }
+WPARAM wordArg(const rt::Args& a, std::size_t i) { return i < a.size() ? WPARAM(rt::toInt<int64_t>(a[i].num())) : 0; }
 LPARAM longArg(const rt::Args& a, std::size_t i)
 {
-    return i < a.size() ? LPARAM(int32_t(uint32_t(int64_t(a[i].num())))) : 0;
+    return i < a.size() ? LPARAM(int32_t(uint32_t(rt::toInt<int64_t>(a[i].num())))) : 0;
 }
 
 // The command block of an execute: the text and its NUL.

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <vector>
+#include "platform/rt/toint.h"
 
 // ---- Atoms and blocks ----------------------------------------------------------------------
 
@@ -136,10 +137,10 @@ void GETDDEACK(HGLOBAL hAck, DdeAckStatus& aStatus)
 
 namespace {
 
-WPARAM wordArg(const rt::Args& a, std::size_t i) { return i < a.size() ? WPARAM(int64_t(a[i].num())) : 0; }
+WPARAM wordArg(const rt::Args& a, std::size_t i) { return i < a.size() ? WPARAM(rt::toInt<int64_t>(a[i].num())) : 0; }
 LPARAM longArg(const rt::Args& a, std::size_t i)
 {
-    return i < a.size() ? LPARAM(int32_t(uint32_t(int64_t(a[i].num())))) : 0;
+    return i < a.size() ? LPARAM(int32_t(uint32_t(rt::toInt<int64_t>(a[i].num())))) : 0;
 }
 
 // The name of an atom in full, to tell whether the 80-character read cut it.

@@ -17,6 +17,7 @@
 #include "chart/yaxis.h"
 #include "platform/fw/dialog.h"
 #include "platform/fw/msgbox.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -37,14 +38,14 @@ double DecadeBelow(double n) { return std::pow(10.0, std::floor(std::log10(n) + 
 
 fw::FontChoice AxisFontOf(const std::string& cFace, double nSize, double nStyle, double nColorIndex)
 {
-    const int bits = int(nStyle);
+    const int bits = rt::toInt(nStyle);
     fw::FontChoice f;
     f.face = cFace;
-    f.height = int(nSize);
+    f.height = rt::toInt(nSize);
     f.weight = (bits & 1) ? 700 : 0;
     f.italic = (bits & 2) != 0;
     f.underline = (bits & 4) != 0;
-    f.color = COLORTORGB(int(nColorIndex));
+    f.color = COLORTORGB(rt::toInt(nColorIndex));
     return f;
 }
 

@@ -4,10 +4,11 @@
 
 #include "chart/drawnative.h"
 #include "chart/tgraph.h"
+#include "platform/rt/toint.h"
 
 AxisPen::AxisPen(TGraph& g, double nStyle, double nWidth, double nColorIndex) : hdc_(g.hDC)
 {
-    pen_ = nWidth > 0 ? CreatePen(int(nStyle), ToCoord(nWidth), COLORTORGB(int(nColorIndex)))
+    pen_ = nWidth > 0 ? CreatePen(rt::toInt(nStyle), ToCoord(nWidth), COLORTORGB(rt::toInt(nColorIndex)))
                       : CreatePen(PS_NULL, 0, 0);
     old_ = SelectObject(hdc_, pen_);
 }
@@ -20,9 +21,9 @@ AxisPen::~AxisPen()
 }
 
 AxisFont::AxisFont(const std::string& cFace, double nSize, double nStyle)
-    : height_(int(std::fabs(nSize)))
+    : height_(rt::toInt(std::fabs(nSize)))
 {
-    const int bits = int(nStyle);
+    const int bits = rt::toInt(nStyle);
     font_ = CreateFont(-height_, 0, 0, 0, (bits & 1) ? 700 : 400, BYTE((bits & 2) != 0), BYTE((bits & 4) != 0), 0,
                        0, 0, 0, 0, 0, cFace.c_str());
 }

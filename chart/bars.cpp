@@ -10,6 +10,7 @@
 #include "chart/tgraph.h"
 #include "chart/yaxis.h"
 #include "platform/rt/numeric.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void BALK2D_INI(TGraph& g, int n)
     }
     g.X_Ueberlapp = 0;
     g.X_Abstand = 15;
-    const int sub = int(e.nSubType);
+    const int sub = rt::toInt(e.nSubType);
     if (e.nSubType == sub && sub >= 0 && sub <= 4) {
         e.bDraw = [](TGraph& c, SeriesArgs* a) {
             if (a)
@@ -111,8 +112,8 @@ void BALKEN0(TGraph& g, SeriesArgs& a)
             y0 += 1;
         double v = 0;
         if (NumberOf(a.value(a.nCurPoint, s), v)) {
-            SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
-            HBRUSH brush = el.lFill == 1 ? DefBrush(int(el.nFillPattern), COLORTORGB(int(el.nFillColor)))
+            SETPEN(canvas.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
+            HBRUSH brush = el.lFill == 1 ? DefBrush(rt::toInt(el.nFillPattern), COLORTORGB(rt::toInt(el.nFillColor)))
                                          : CreateSolidBrush(RGB(255, 255, 255));
             const double y = ValueRow(g, axis, ClampToAxis(ya, v));
             if (y > y0)

@@ -6,6 +6,7 @@
 #include "chart/hotspot.h"
 #include "chart/tgraph.h"
 #include "platform/fw/mdi.h"
+#include "platform/rt/toint.h"
 
 fw::TWindow* TGraph::Window() const { return oWin_.get(); }
 
@@ -40,7 +41,7 @@ void TGraph::Hook(const std::shared_ptr<fw::TWindow>& w)
     w->bMMoved = mouse(TG_MMOVED);
     w->bEventHandler = rt::Value::callback([self](rt::Args& a) {
         MYEVENTHAN(*self, UINT(a.size() > 0 ? a[0].toInt() : 0), WPARAM(a.size() > 1 ? a[1].toInt() : 0),
-                   LPARAM(a.size() > 2 ? long(a[2].num()) : 0));
+                   LPARAM(a.size() > 2 ? rt::toInt<long>(a[2].num()) : 0));
         return rt::Value();
     });
     fw::ActivateArgs act;

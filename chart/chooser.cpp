@@ -6,6 +6,7 @@
 #include "chart/tgraph.h"
 #include "platform/fw/dialog.h"
 #include "platform/fw/msgbox.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool CH_GRAFIKTYP(TGraph& g, const ChooserSpec& spec, int nCol, int nRow)
     // A pie or cumulative-frequency chart becomes a series chart as a whole.
     const bool lAll = g.nGraphTyp != 1;
     const GraphElement& el = g.Graph(e);
-    const int preset = int(el.nType) == spec.nType ? int(el.nSubType) : 0;
+    const int preset = rt::toInt(el.nType) == spec.nType ? rt::toInt(el.nSubType) : 0;
     int sub = 0;
     const int how = RunChooser(spec, preset, sub);
     if (how == 0)

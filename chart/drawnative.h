@@ -9,6 +9,7 @@
 // A colour left out is std::nullopt; a colour given but empty reads as 0.
 #pragma once
 
+#include "platform/rt/toint.h"
 #include "platform/rt/value.h"
 #include "platform/win/gdi/gdi.h"
 
@@ -23,13 +24,10 @@
 // away from zero. A value that is no number counts as 0, and one far beyond any surface is held
 // at +-2^24 units, so a computed point of a degenerate scale can neither overflow nor make a
 // line drawer walk billions of units.
-inline int ToCoord(double v)
-{
-    constexpr double kFar = 16777216.0;
-    if (std::isnan(v))
-        return 0;
-    return int(std::lround(std::clamp(v, -kFar, kFar)));
-}
+constexpr double kFarCoord = 16777216.0;
+inline int ToCoord(double v) { return rt::toInt(std::round(std::clamp(v, -kFarCoord, kFarCoord))); }
+// The same hold for the drawers that cut their coordinates toward zero.
+inline int CutCoord(double v) { return rt::toInt(std::clamp(v, -kFarCoord, kFarCoord)); }
 // A number argument that may be empty (nothing) as the helpers read it: 0.
 double NumArg(const rt::Value& v);
 

@@ -6,6 +6,7 @@
 
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ std::pair<double, double> EllipsePoint(const HotSpot& s, double a)
 
 HRGN CR_ELL_RGN(const HotSpot& s)
 {
-    HRGN e = CreateEllipticRgn(int(s.nLeft - s.nRight), int(s.nTop - s.nBottom), int(s.nLeft + s.nRight),
-                               int(s.nTop + s.nBottom));
+    HRGN e = CreateEllipticRgn(rt::toInt(s.nLeft - s.nRight), rt::toInt(s.nTop - s.nBottom), rt::toInt(s.nLeft + s.nRight),
+                               rt::toInt(s.nTop + s.nBottom));
     HRGN h1 = HalfRegion(s, s.nStart, s.nStart + kPi / 2);
     HRGN h2 = HalfRegion(s, s.nEnd, s.nEnd - kPi / 2);
     HRGN out = CreateRectRgn(0, 0, 0, 0);
@@ -62,7 +63,7 @@ bool HotSpotHolds(const HotSpot& s, double nRow, double nCol)
     if (!s.lPie)
         return s.nTop <= nRow && nRow <= s.nBottom && s.nLeft <= nCol && nCol <= s.nRight;
     HRGN r = CR_ELL_RGN(s);
-    const bool in = PtInRegion(r, int(nCol), int(nRow));
+    const bool in = PtInRegion(r, rt::toInt(nCol), rt::toInt(nRow));
     DeleteObject(r);
     return in;
 }

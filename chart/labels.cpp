@@ -11,6 +11,7 @@
 #include "platform/fw/msgbox.h"
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kFirstId = 1000;
 const char* const kAskDelete = "Wollen Sie die Beschriftung wirklich löschen?";
 
 // 1 the text starts at the anchor, 3 it ends there; any other value centres it.
-int AlignOf(const Beschriftung& b) { return (b.nAlign == 1 || b.nAlign == 3) ? int(b.nAlign) : 2; }
+int AlignOf(const Beschriftung& b) { return (b.nAlign == 1 || b.nAlign == 3) ? rt::toInt(b.nAlign) : 2; }
 
 BoxLook LookOf(const Beschriftung& b)
 {
@@ -86,7 +87,7 @@ void SHOW_BESCH(TGraph& g)
         const LabelBox box = LabelBoxOf(b, y, x, w, h);
         g.SetHotSpot(box.nTop, box.nLeft, box.nBottom, box.nRight, HotTag{kFirstId + int(i), 1});
         DrawLegendBox(g, canvas, box.nTop, box.nLeft, box.nBottom, box.nRight, LookOf(b));
-        const COLORREF rgb = COLORTORGB(int(b.nFontColor));
+        const COLORREF rgb = COLORTORGB(rt::toInt(b.nFontColor));
         switch (AlignOf(b)) {
         case 1: WDRAWTEXT2(g, y, x, b.cText, rgb, w, font.handle(), 0); break;
         case 3: WDRAWTEXT2(g, y, x - w, b.cText, rgb, w, font.handle(), 2); break;

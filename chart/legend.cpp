@@ -14,6 +14,7 @@
 #include "platform/fw/dialog.h"
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -123,22 +124,22 @@ void SHOW_LEGEN(TGraph& g, SeriesArgs& a)
         const Entry& en = entries[k];
         GraphElement& e = g.Graph(en.nLine - 1);
         const bool line = e.lLine == 1;
-        SETPEN(wnd, int(e.nLineStyle), line ? e.nLineWidth : 0, COLORTORGB(int(e.nLineColor)));
+        SETPEN(wnd, rt::toInt(e.nLineStyle), line ? e.nLineWidth : 0, COLORTORGB(rt::toInt(e.nLineColor)));
         if (e.nHitKind == 4 || g.nGraphTyp == 2) {
             if (line)
                 DRAWLINE(wnd, b - h / 2, x, b - h / 2, x + 2 * c);
-            TSymbol sym(wnd, int(e.nMarkStyle), int(e.nMarkColor), int(e.nMarkFill), canvas.ownWindow(), PS_SOLID,
-                        int(e.nMarkWidth), e.lMarks != 0);
+            TSymbol sym(wnd, rt::toInt(e.nMarkStyle), rt::toInt(e.nMarkColor), rt::toInt(e.nMarkFill), canvas.ownWindow(), PS_SOLID,
+                        rt::toInt(e.nMarkWidth), e.lMarks != 0);
             sym.Draw(b - h / 2, x + c);
             sym.Release();
         } else {
-            HBRUSH brush = e.lFill == 1 ? g.DefBrush(int(e.nFillPattern), COLORTORGB(int(e.nFillColor)))
+            HBRUSH brush = e.lFill == 1 ? g.DefBrush(rt::toInt(e.nFillPattern), COLORTORGB(rt::toInt(e.nFillColor)))
                                         : CreateSolidBrush(RGB(255, 255, 255));
             DRAWREC(wnd, b - 1.1 * h, x, b + 0.05 * h, x + 2 * c, brush);
             DeleteObject(brush);
         }
         DELPEN();
-        WDRAWTEXT2(g, b - h, x + 2 * c + 5, en.cText, COLORTORGB(int(L.nFontColor)), en.nWidth, font.handle(), 0);
+        WDRAWTEXT2(g, b - h, x + 2 * c + 5, en.cText, COLORTORGB(rt::toInt(L.nFontColor)), en.nWidth, font.handle(), 0);
         if (nOrient == 1) {
             b += h + kSpacing * h;
         } else {

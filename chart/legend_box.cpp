@@ -14,6 +14,7 @@
 #include "platform/fw/fontdlg.h"
 #include "platform/fw/twindow.h"
 #include "platform/win/window.h"
+#include "platform/rt/toint.h"
 
 // ---- Canvas and font ---------------------------------------------------------------------------------
 
@@ -35,7 +36,7 @@ HDC LegendCanvas::dc() const { return wnd_ ? wnd_->hDC : 0; }
 
 LegendFont::LegendFont(const std::string& cFace, double nSize, double nStyle) : height_(std::fabs(nSize))
 {
-    const int bits = int(nStyle);
+    const int bits = rt::toInt(nStyle);
     font_ = CreateFont(-int(height_), 0, 0, 0, (bits & 1) ? FW_BOLD : FW_NORMAL, BYTE((bits & 2) != 0),
                        BYTE((bits & 4) != 0), 0, 0, 0, 0, 0, 0, cFace.c_str());
 }
@@ -65,15 +66,15 @@ void DrawLegendBox(TGraph& g, LegendCanvas& canvas, double nTop, double nLeft, d
 {
     fw::TWindow* wnd = canvas.wnd();
     HDC dc = canvas.dc();
-    SETPEN(wnd, int(look.nFrameStyle), look.nFrameWidth, COLORTORGB(int(look.nFrameColor)));
-    HBRUSH brush = look.lFill ? g.DefBrush(int(look.nFillPattern), COLORTORGB(int(look.nFillColor))) : 0;
+    SETPEN(wnd, rt::toInt(look.nFrameStyle), look.nFrameWidth, COLORTORGB(rt::toInt(look.nFrameColor)));
+    HBRUSH brush = look.lFill ? g.DefBrush(rt::toInt(look.nFillPattern), COLORTORGB(rt::toInt(look.nFillColor))) : 0;
     // A hatch lies on the chosen background colour instead of whatever the context holds.
     const bool hatched = brush && look.nFillPattern >= 1 && look.nFillPattern <= 6;
     int oldMode = 0;
     COLORREF oldBack = 0;
     if (hatched) {
         oldMode = SetBkMode(dc, OPAQUE);
-        oldBack = SetBkColor(dc, COLORTORGB(int(look.nFillBack)));
+        oldBack = SetBkColor(dc, COLORTORGB(rt::toInt(look.nFillBack)));
     }
     if (look.lFrame)
         DRAWREC(wnd, nTop, nLeft, nBottom, nRight, brush);
@@ -167,14 +168,14 @@ namespace {
 template <class R>
 bool ChooseInto(TGraph& g, R& r)
 {
-    const int bits = int(r.nFontStyle);
+    const int bits = rt::toInt(r.nFontStyle);
     fw::FontChoice preset;
     preset.face = r.cFont;
-    preset.height = int(r.nFontSize);
+    preset.height = rt::toInt(r.nFontSize);
     preset.weight = (bits & 1) ? 700 : 0;
     preset.italic = (bits & 2) != 0;
     preset.underline = (bits & 4) != 0;
-    preset.color = COLORTORGB(int(r.nFontColor));
+    preset.color = COLORTORGB(rt::toInt(r.nFontColor));
     const fw::FontChoice f = fw::ChooseFontOf(preset, g.hWnd());
     if (f.face.empty())
         return false;

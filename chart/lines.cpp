@@ -12,6 +12,7 @@
 #include "chart/yaxis.h"
 #include "chart/tsymbol.h"
 #include "platform/fw/dialog.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -66,11 +67,11 @@ void LINIEN0(TGraph& g, SeriesArgs& a)
     const int axis = SeriesAxis(g, s);
     const YAchse& ya = g.YAxis(axis);
 
-    TSymbol sym(canvas.wnd(), int(el.nMarkStyle), int(el.nMarkColor), int(el.nMarkFill), canvas.ownWindow(),
-                PS_SOLID, int(el.nMarkWidth), el.lMarks != 0);
+    TSymbol sym(canvas.wnd(), rt::toInt(el.nMarkStyle), rt::toInt(el.nMarkColor), rt::toInt(el.nMarkFill), canvas.ownWindow(),
+                PS_SOLID, rt::toInt(el.nMarkWidth), el.lMarks != 0);
     // One pen for all segments of the series. Each marker is drawn once its lines are: over the
     // line that ends at it and over the line that starts from it.
-    SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
+    SETPEN(canvas.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
     bool havePrev = false;     // an earlier numeric point exists
     bool prevNumeric = false;  // the slot before was numeric
     double px = 0, py = 0;
@@ -149,7 +150,7 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
 
     // The fill without a border.
     SETPEN(canvas.wnd(), 0, 0, 0);
-    HBRUSH brush = el.lFill == 1 ? DefBrush(int(el.nFillPattern), COLORTORGB(int(el.nFillColor)))
+    HBRUSH brush = el.lFill == 1 ? DefBrush(rt::toInt(el.nFillPattern), COLORTORGB(rt::toInt(el.nFillColor)))
                                  : CreateSolidBrush(RGB(255, 255, 255));
     HGDIOBJ old = SelectObject(canvas.dc(), brush);
     // Every vertex: an area may hold as many points as the sheet (POLYGON stops at 100).
@@ -163,7 +164,7 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
 
     // The outline: left edge, top edges, right edge; not the base line.
     if (el.lLine == 1) {
-        SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
+        SETPEN(canvas.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
         DRAWLINE(canvas.wnd(), rows[0], cols[0], rows[1], cols[1]);
         for (std::size_t j = 1; j + 2 < n; ++j)
             DRAWLINE(canvas.wnd(), rows[j], cols[j], rows[j + 1], cols[j + 1]);

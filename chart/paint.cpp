@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/drawnative.h"
 #include "chart/hotspot.h"
 #include "chart/outputs.h"
 #include "chart/parts.h"
@@ -12,10 +13,11 @@
 #include "platform/rt/text.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
-int floorHalf(double v) { return int(std::floor(v + 0.5)); }
+int floorHalf(double v) { return rt::toInt(std::floor(v + 0.5)); }
 
 }  // namespace
 
@@ -78,7 +80,7 @@ void WDRAWTEXT2(TGraph& g, double nRow, double nCol, const std::string& cText, C
     UINT oldAlign = SetTextAlign(dc, align | TA_BOTTOM);
     SetTextColor(dc, nRGB);
     SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, int(x), int(y), cText.c_str());
+    TextOut(dc, CutCoord(x), CutCoord(y), cText.c_str());
     SetTextAlign(dc, oldAlign);
     if (oldFont)
         SelectObject(dc, oldFont);
@@ -112,7 +114,7 @@ int CategoryBandHeight(const TGraph& g)
 
 int PercentileBandHeight(const TGraph& g)
 {
-    return (g.aYAchse[0].nKind == 2 && !g.X_lNoFont) ? int(std::fabs(g.X_nFSize)) : 0;
+    return (g.aYAchse[0].nKind == 2 && !g.X_lNoFont) ? rt::toInt(std::fabs(g.X_nFSize)) : 0;
 }
 
 void GET_WNDARE(TGraph& g, const WndArea& aRect)
@@ -154,8 +156,8 @@ PrintGeometry PrinterGeometry(int nPageHeight, int nPageWidth, int nPrintMode)
     const double Hp = nPageHeight, Wp = nPageWidth;
     p.nMarginX = int(Wp / 100 * 5);
     p.nMarginY = int(Hp / 100 * 5);
-    p.nExtX = int(Wp - 2 * p.nMarginX);
-    p.nExtY = int(Hp - 2 * p.nMarginY);
+    p.nExtX = rt::toInt(Wp - 2 * p.nMarginX);
+    p.nExtY = rt::toInt(Hp - 2 * p.nMarginY);
     if (nPrintMode == 2 || nPrintMode == 3)
         p.nExtY = p.nExtY / 2;
     p.nTop = p.nMarginY + (nPrintMode == 3 ? p.nExtY : 0);

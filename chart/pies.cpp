@@ -11,6 +11,7 @@
 #include "chart/tgraph.h"
 #include "chart/yaxis.h"
 #include "platform/rt/numeric.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ Box AreaBox(TGraph& g)
 void StoreBox(TGraph& g, const Box& b) { g.Area(5) = {ToCoord(b.t), ToCoord(b.l), ToCoord(b.b), ToCoord(b.r)}; }
 
 // int(v + 0.5), cut towards zero.
-int Round(double v) { return int(std::trunc(v + 0.5)); }
+int Round(double v) { return rt::toInt(std::trunc(v + 0.5)); }
 
 // The offset of the slice of the point at sheet index k, as a fraction of the radius.
 double OffsetOf(const TGraph& g, int k)
@@ -72,7 +73,7 @@ std::optional<std::vector<PieSlice>> Slices(TGraph& g)
 {
     ChartSheet& sh = g.Sheet();
     const bool inRows = g.nRowCol == 0;
-    const int ref = int(inRows ? g.nKuchYPOS : g.nKuchXPOS);
+    const int ref = rt::toInt(inRows ? g.nKuchYPOS : g.nKuchXPOS);
     if (inRows ? sh.RowFiltered(ref) : sh.ColFiltered(ref))
         return std::nullopt;
     std::vector<PieSlice> v;
@@ -174,8 +175,8 @@ HBRUSH FillBrush(const GraphElement& el, bool lSide)
 {
     if (el.lFill != 1)
         return CreateSolidBrush(RGB(255, 255, 255));
-    COLORREF c = COLORTORGB(int(el.nFillColor));
-    return DefBrush(int(el.nFillPattern), lSide ? COLORRED(c, 50) : c);
+    COLORREF c = COLORTORGB(rt::toInt(el.nFillColor));
+    return DefBrush(rt::toInt(el.nFillPattern), lSide ? COLORRED(c, 50) : c);
 }
 
 // A point as {column, row}.
@@ -216,7 +217,7 @@ void KUCH2D0(TGraph& g)
     for (auto& s : L.slices) {
         const int e = s.nIndex - 1;
         const GraphElement& el = g.Graph(e);
-        SETPEN(canvas.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
+        SETPEN(canvas.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
         HBRUSH brush = FillBrush(el, false);
         HGDIOBJ old = SelectObject(dc, brush);
         const double end = s.nStart + s.nAngle;
@@ -251,7 +252,7 @@ void KUCH3D0(TGraph& g)
         const GraphElement& el = g.Graph(e);
         const double s = sl.nStart, t = sl.nStart + sl.nAngle;
         HPEN N = CreatePen(PS_NULL, 0, 0);
-        HPEN P = CreatePen(int(el.nLineStyle), int(el.nLineWidth), COLORTORGB(int(el.nLineColor)));
+        HPEN P = CreatePen(rt::toInt(el.nLineStyle), rt::toInt(el.nLineWidth), COLORTORGB(rt::toInt(el.nLineColor)));
         HBRUSH T = FillBrush(el, false);
         HBRUSH S = FillBrush(el, true);
         HGDIOBJ oldPen = SelectObject(dc, N);

@@ -20,6 +20,7 @@
 #include "platform/fw/twindow.h"
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ private:
 // A font of a label: face, size made a character height, style bits 1 bold, 2 italic, 4 underline.
 HFONT LabelFont(const std::string& cFace, double nSize, int nBits)
 {
-    return CreateFont(-int(std::fabs(nSize)), 0, 0, 0, (nBits & 1) ? 700 : 400, BYTE((nBits & 2) != 0),
+    return CreateFont(-rt::toInt(std::fabs(nSize)), 0, 0, 0, (nBits & 1) ? 700 : 400, BYTE((nBits & 2) != 0),
                       BYTE((nBits & 4) != 0), 0, 0, 0, 0, 0, 0, cFace.c_str());
 }
 
@@ -82,8 +83,8 @@ void DrawSeries(TGraph& g, Canvas& cv, int e, int s, int nPoints)
     const bool lLog = g.aSummLinLog != 1;
 
     // Markers, thinned evenly to at most nMaxMarks from the smallest value on.
-    TSymbol sym(cv.wnd(), int(el.nMarkStyle), int(el.nMarkColor), int(el.nMarkFill), cv.ownWindow(), PS_SOLID,
-                int(el.nMarkWidth), el.lMarks != 0);
+    TSymbol sym(cv.wnd(), rt::toInt(el.nMarkStyle), rt::toInt(el.nMarkColor), rt::toInt(el.nMarkFill), cv.ownWindow(), PS_SOLID,
+                rt::toInt(el.nMarkWidth), el.lMarks != 0);
     int N = 0;
     for (int p = 2; p < 2 + nPoints; ++p)
         if (Result(g, g.aSummData, s, p).isNumber())
@@ -132,7 +133,7 @@ void DrawSeries(TGraph& g, Canvas& cv, int e, int s, int nPoints)
         if (inWindow(y1) && inWindow(y2)) {
             const double r1 = ya.bToY(y1), c1 = g.X_bPixel(x1), r2 = ya.bToY(y2), c2 = g.X_bPixel(x2);
             if (Finite({r1, c1, r2, c2})) {
-                SETPEN(cv.wnd(), int(el.nLineStyle), el.nLineWidth, COLORTORGB(int(el.nLineColor)));
+                SETPEN(cv.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
                 DRAWLINE(cv.wnd(), r1, c1, r2, c2);
                 DELPEN();
             }
@@ -154,13 +155,13 @@ void DrawSeries(TGraph& g, Canvas& cv, int e, int s, int nPoints)
         const double left = g.X_bPixel(g.X_nMin), bottom = ya.bToY(kProbitLow);
         if (!Finite({row, col, left, bottom}))
             continue;
-        SETPEN(cv.wnd(), int(m.nLineStyle), m.nLineWidth, COLORTORGB(int(m.nLineColor)));
+        SETPEN(cv.wnd(), rt::toInt(m.nLineStyle), m.nLineWidth, COLORTORGB(rt::toInt(m.nLineColor)));
         DRAWLINE(cv.wnd(), row, left, row, col);
         DRAWLINE(cv.wnd(), row, col, bottom, col);
         DELPEN();
         if (m.nShowLabel == 1) {
-            HFONT font = LabelFont(m.cFont, m.nFontSize, int(m.nFontStyle));
-            WDRAWTEXT2(g, band.nTop, col - 40, PercentileText(x), COLORTORGB(int(m.nFontColor)), 80.0, font, 1);
+            HFONT font = LabelFont(m.cFont, m.nFontSize, rt::toInt(m.nFontStyle));
+            WDRAWTEXT2(g, band.nTop, col - 40, PercentileText(x), COLORTORGB(rt::toInt(m.nFontColor)), 80.0, font, 1);
             DeleteObject(font);
             g.SetHotSpot(band.nTop, col - 15, band.nBottom, col + 15, HotTag{4000 + e, 1});
         }
@@ -335,9 +336,9 @@ void EDIT_PERCE(TGraph& g, int n)
         m.nColour = ListPosition(p.nLineColor, 1, 16);
         m.nWidth = ListPosition(p.nLineWidth, 0, 3);
         m.lLabel = p.nShowLabel == 1;
-        const int bits = int(p.nFontStyle);
-        m.font = fw::FontChoice{p.cFont, -int(std::fabs(p.nFontSize)), (bits & 1) ? 700 : 0, (bits & 2) != 0,
-                                (bits & 4) != 0, COLORTORGB(int(p.nFontColor))};
+        const int bits = rt::toInt(p.nFontStyle);
+        m.font = fw::FontChoice{p.cFont, -rt::toInt(std::fabs(p.nFontSize)), (bits & 1) ? 700 : 0, (bits & 2) != 0,
+                                (bits & 4) != 0, COLORTORGB(rt::toInt(p.nFontColor))};
     }
 
     TDialog dlg("percentil");

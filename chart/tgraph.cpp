@@ -8,6 +8,7 @@
 #include "platform/rt/dates.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
+#include "platform/rt/toint.h"
 
 std::unique_ptr<TGraph> TGraph::NewOn(HWND hwnd, std::shared_ptr<ChartSheet> sheet)
 {
@@ -138,7 +139,7 @@ void GETMAINTYP(TGraph& oGraph)
 {
     int fam = 1;
     for (auto& e : oGraph.aGraph)
-        fam = std::max(fam, ChartFamily(int(e.nType)));
+        fam = std::max(fam, ChartFamily(rt::toInt(e.nType)));
     oGraph.nGraphTyp = fam;
 }
 

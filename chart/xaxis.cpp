@@ -12,6 +12,7 @@
 #include "platform/rt/dates.h"
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void CHK_GRP_TX(TGraph& g, HFONT hFont, const std::string& cGroup, GroupState& s
         const double w = AxisTextWidth(g, hFont, s.cPrev) * 1.1;
         const double left = s.nPrevStart + (s.nCurStart - s.nPrevStart) / 2 - w / 2;
         if (left > s.nLastLeft) {
-            WDRAWTEXT2(g, nRow + FontHeight(hFont), left, rt::AllTrim(s.cPrev), COLORTORGB(int(g.X_nFCol)), w, hFont,
+            WDRAWTEXT2(g, nRow + FontHeight(hFont), left, rt::AllTrim(s.cPrev), COLORTORGB(rt::toInt(g.X_nFCol)), w, hFont,
                        1);
             s.nLastLeft = left;
         }
@@ -143,7 +144,7 @@ void SHOW_1XACH(TGraph& g)
     g.SetHotSpot(yL, A.nLeft, yL + std::max(20, A.nBottom - A.nTop), A.nRight, HotTag{2004, 1});
 
     AxisFont font(g.X_cFONT, g.X_nFSize, g.X_nFStyle);
-    const COLORREF textRGB = COLORTORGB(int(g.X_nFCol));
+    const COLORREF textRGB = COLORTORGB(rt::toInt(g.X_nFCol));
     AxisPen pen(g, g.X_nLineStyle, g.X_nLineWidth, g.X_nLineCol);
     if (g.X_nLineArt != 0)
         AxisLine(g, y0, A.nLeft, y0, A.nRight);
@@ -235,7 +236,7 @@ void SHOW_2XACH(TGraph& g)
     g.SetHotSpot(yL, A.nLeft, yL + 20, A.nRight, HotTag{2004, 1});
 
     AxisFont font(g.X_cFONT, g.X_nFSize, g.X_nFStyle);
-    const COLORREF textRGB = COLORTORGB(int(g.X_nFCol));
+    const COLORREF textRGB = COLORTORGB(rt::toInt(g.X_nFCol));
     AxisPen pen(g, g.X_nLineStyle, g.X_nLineWidth, g.X_nLineCol);
     if (g.X_nLineArt != 0)
         AxisLine(g, y0, A.nLeft, y0, A.nRight);

@@ -10,6 +10,7 @@
 #include "chart/tgraph.h"
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void DrawValueAxis(TGraph& g, int n)
 
     AxisFont font(a.cFont, a.nFontSize, a.nFontStyle);
     const double h = font.height();
-    const COLORREF textRGB = COLORTORGB(int(a.nFontColor));
+    const COLORREF textRGB = COLORTORGB(rt::toInt(a.nFontColor));
     AxisPen pen(g, a.nAxLineStyle, a.nAxLineWidth, a.nAxLineColor);
     if (a.nAxisLine != 0)
         AxisLine(g, B.nTop, X, B.nBottom, X);
@@ -184,7 +185,7 @@ void SHOW_2YACH(TGraph& g)
 
     AxisFont font(a.cFont, a.nFontSize, a.nFontStyle);
     const double h = font.height();
-    const COLORREF textRGB = COLORTORGB(int(a.nFontColor));
+    const COLORREF textRGB = COLORTORGB(rt::toInt(a.nFontColor));
     AxisPen pen(g, a.nAxLineStyle, a.nAxLineWidth, a.nAxLineColor);
     if (a.nAxisLine != 0)
         AxisLine(g, B.nTop, X, B.nBottom, X);

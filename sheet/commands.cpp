@@ -8,6 +8,7 @@
 #include "sheet/import.h"
 #include "sheet/sheetui.h"
 #include "sheet/ttab.h"
+#include "platform/rt/toint.h"
 
 namespace {
 const char* const kTitle = "Achtung!";
@@ -260,7 +261,7 @@ void TTab::YZUWEISEN()
         double sum = 0;
         for (int k = first; k <= last; ++k)
             sum += YAchse(k);
-        axis = int(std::floor(sum / (last - first + 1) + 0.5));
+        axis = rt::toInt(std::floor(sum / (last - first + 1) + 0.5));
     }
     if (sheetui::DialogYAchse(axis) != 110)
         return;

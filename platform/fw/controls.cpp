@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include "platform/rt/toint.h"
 
 namespace fw {
 
@@ -473,7 +474,7 @@ bool isBitmapTpl(const res::ControlTemplate& c) { return c.kind == res::ControlK
 
 QRect gridRect(double row, double col, int width, int height)
 {
-    return QRect(int(col * TDialog::CharWidth + 0.5), int(row * TDialog::CharHeight + 0.5), width, height);
+    return QRect(rt::toInt(col * TDialog::CharWidth + 0.5), rt::toInt(row * TDialog::CharHeight + 0.5), width, height);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include "platform/rt/toint.h"
 
 namespace fw {
 
@@ -34,7 +35,7 @@ LRESULT ResultOf(const rt::Value& v)
     if (v.isLogical())
         return v.logical() ? 1 : 0;
     if (v.isNumber())
-        return LRESULT(int64_t(v.num()));
+        return LRESULT(rt::toInt<int64_t>(v.num()));
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/grid/cellattr.h"
+#include "platform/rt/toint.h"
 
 rt::Value CellAttr::toValue() const
 {
@@ -25,9 +26,9 @@ uint32_t u32(const rt::Value& v)
         return 0;
     double d = v.num();
     // Colours and flags arrive as non-negative numbers; a negative one keeps its 32-bit pattern.
-    return d < 0 ? uint32_t(int32_t(d)) : uint32_t(int64_t(d));
+    return d < 0 ? uint32_t(rt::toInt<int32_t>(d)) : rt::toInt<uint32_t>(d);
 }
-uint16_t u16(const rt::Value& v) { return v.isNumber() ? uint16_t(int32_t(v.num())) : 0; }
+uint16_t u16(const rt::Value& v) { return v.isNumber() ? uint16_t(rt::toInt<int32_t>(v.num())) : 0; }
 bool flag(const rt::Value& v) { return v.isLogical() && v.logical(); }
 }  // namespace
 

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/rt/toint.h"
+
 namespace rt {
 
 class Value;
@@ -113,7 +115,7 @@ public:
         auto p = std::get_if<Number>(&v_);
         return p ? p->value : 0.0;
     }
-    int toInt() const { return int(num()); }
+    int toInt() const { return rt::toInt(num()); }
     const Number& numberInfo() const
     {
         static const Number none;

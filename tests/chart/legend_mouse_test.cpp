@@ -66,7 +66,7 @@ protected:
             [&] {
                 if (during)
                     during();
-                PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(col + dc), WORD(row + dr)));
+                PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(int(col + dc)), WORD(int(row + dr))));
                 if (after)
                     after();
             });
