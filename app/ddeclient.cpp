@@ -17,7 +17,7 @@ UINT g_lastMessage = 0;  // what the last acknowledgement answers
 
 void pause(double seconds)
 {
-    std::this_thread::sleep_for(std::chrono::microseconds(long(seconds * 1e6)));
+    std::this_thread::sleep_for(std::chrono::microseconds(rt::toInt<long>(seconds * 1e6)));
 }
 
 WPARAM wordArg(const rt::Args& a, std::size_t i) { return i < a.size() ? WPARAM(rt::toInt<int64_t>(a[i].num())) : 0; }

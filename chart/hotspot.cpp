@@ -20,10 +20,10 @@ HRGN HalfRegion(const HotSpot& s, double a, double b)
     auto p1 = EllipsePoint(s, a);
     auto p4 = EllipsePoint(s, a + kPi);
     POINT pts[4] = {
-        {int(p1.second), int(p1.first)},
-        {int(p1.second + vc), int(p1.first + vr)},
-        {int(p4.second + vc), int(p4.first + vr)},
-        {int(p4.second), int(p4.first)},
+        {rt::toInt(p1.second), rt::toInt(p1.first)},
+        {rt::toInt(p1.second + vc), rt::toInt(p1.first + vr)},
+        {rt::toInt(p4.second + vc), rt::toInt(p4.first + vr)},
+        {rt::toInt(p4.second), rt::toInt(p4.first)},
     };
     return CreatePolygonRgn(pts, 4, ALTERNATE);
 }
@@ -128,7 +128,7 @@ void SHOW_MARK(TGraph& g)
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, brush);
     for (auto [row, col] : handles)
-        Rectangle(dc, int(col - 5), int(row - 5), int(col + 5), int(row + 5));
+        Rectangle(dc, rt::toInt(col - 5), rt::toInt(row - 5), rt::toInt(col + 5), rt::toInt(row + 5));
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     DeleteObject(pen);

@@ -37,7 +37,7 @@ HDC LegendCanvas::dc() const { return wnd_ ? wnd_->hDC : 0; }
 LegendFont::LegendFont(const std::string& cFace, double nSize, double nStyle) : height_(std::fabs(nSize))
 {
     const int bits = rt::toInt(nStyle);
-    font_ = CreateFont(-int(height_), 0, 0, 0, (bits & 1) ? FW_BOLD : FW_NORMAL, BYTE((bits & 2) != 0),
+    font_ = CreateFont(-rt::toInt(height_), 0, 0, 0, (bits & 1) ? FW_BOLD : FW_NORMAL, BYTE((bits & 2) != 0),
                        BYTE((bits & 4) != 0), 0, 0, 0, 0, 0, 0, cFace.c_str());
 }
 

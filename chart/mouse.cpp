@@ -11,6 +11,7 @@
 #include "platform/rt/text.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
+#include "platform/rt/toint.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
             InvertRgn(dc, rgn);
             shown = false;
         }
-        OffsetRgn(rgn, int(dc_), int(dr));
+        OffsetRgn(rgn, rt::toInt(dc_), rt::toInt(dr));
         spot.nTop += dr;
         spot.nLeft += dc_;
         if (!shown) {

@@ -109,7 +109,7 @@ int CategoryBandHeight(const TGraph& g)
         x += fs;
     if (g.X_lZeitraum)
         x += fs;
-    return int(x + 5);
+    return rt::toInt(x + 5);
 }
 
 int PercentileBandHeight(const TGraph& g)
@@ -138,7 +138,7 @@ void GET_WNDARE(TGraph& g, const WndArea& aRect)
     const int plotLeft = L + sum;
 
     g.aWndAreas = {};
-    g.Area(1) = {0, 0, int(H), int(W)};
+    g.Area(1) = {0, 0, rt::toInt(H), rt::toInt(W)};
     g.Area(2) = {T, L, B, floorHalf(W / 100 * 4 + sum)};
     g.Area(3) = {B, plotLeft, B + X, R};
     g.Area(4) = {B + X, plotLeft, B + X + P, R};

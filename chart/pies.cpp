@@ -243,7 +243,7 @@ void KUCH3D0(TGraph& g)
     SeriesCanvas canvas(g);
     const HDC dc = canvas.dc();
     const Box& R = L.R;
-    const int d = int(L.d);
+    const int d = rt::toInt(L.d);
     std::vector<PieSlice> order = L.slices;
     std::stable_sort(order.begin(), order.end(), [](const PieSlice& a, const PieSlice& b) { return a.nKey < b.nKey; });
 

@@ -4,6 +4,9 @@
 //
 // Checks: when the peer has gone, every memory block its frames brought is freed; a session in
 // which the server acknowledged nothing leaves the open document as it was.
+//
+// The peer waits for the server's answers before it goes; ZUP_FUZZ_CLOSE_AT_ONCE=1 makes it go
+// right after its last frame (the blocks check then covers answers that find no one).
 #include "app/tgrafik.h"
 #include "fuzz/harness.h"
 #include "platform/win/dde_transport.h"
@@ -145,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!started)
         fuzz::Fail("the transport does not start");
     static std::string before = fuzz::ResetDocument(app);
+    static const bool closeAtOnce = std::getenv("ZUP_FUZZ_CLOSE_AT_ONCE") != nullptr;
     const std::size_t blocks = win::GlobalBlockCount();
 
     fuzz::Modal([&] {
@@ -175,12 +179,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             peer.sendPayload(payload);
             peer.receive();
         }
-        // Until the server has been quiet for a while, then the peer goes.
+        if (closeAtOnce) {
+            ::close(peer.fd);
+            peer.fd = -1;
+            pumpFor(1000, [] { return ConnectionCount() == 0; });
+            return;
+        }
+        // A polite peer: until the server has been quiet for a while, then it goes.
         auto quiet = std::chrono::steady_clock::now();
-        pumpFor(500, [&] {
+        pumpFor(2000, [&] {
             if (!peer.receive().empty())
                 quiet = std::chrono::steady_clock::now();
-            return std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(20);
+            return std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(100);
         });
         if (fuzz::Snapshot(app) != registered) {
             // A changed document has an acknowledgement on its way.
