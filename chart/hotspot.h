@@ -40,8 +40,10 @@ void TG_LDBLCLI(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
 void MYEVENTHAN(TGraph& oGraph, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // One pass of a drag loop: false once the button was up before the pass; else takes the
 // pending button messages of the window (and a lost capture as a release) into lLButtonDown
-// and answers true, so the pass that sees the release still moves to the cursor.
-bool DragButtonHeld(TGraph& oGraph, HWND hWnd);
+// and answers true, so the pass that sees the release still moves to where it was let go.
+// aCursor receives the cursor for the pass in client coordinates: the release's point on the
+// pass that sees the release (the mouse may have gone on since), else where it is now.
+bool DragButtonHeld(TGraph& oGraph, HWND hWnd, POINT& aCursor);
 // The slice drag: moves the selected slice along its mid line while the left button is down.
 void MOVE_KUCHE(TGraph& oGraph, int nRow, int nCol, HotSpot& aSpot);
 // The double-click dispatch for the hot spot at index nSpot.

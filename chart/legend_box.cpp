@@ -140,15 +140,11 @@ DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
     DragScope drag(hwnd, box);
     // Measured from where the cursor is as the drag starts: a move the first look at the queue
     // lets in counts.
-    auto cursor = [hwnd] {
-        POINT pt{};
-        GetCursorPos(&pt);
-        ScreenToClient(hwnd, &pt);
-        return pt;
-    };
-    POINT ref = cursor();
-    while (DragButtonHeld(g, hwnd)) {
-        const POINT pt = cursor();
+    POINT ref{};
+    GetCursorPos(&ref);
+    ScreenToClient(hwnd, &ref);
+    POINT pt{};
+    while (DragButtonHeld(g, hwnd, pt)) {
         const double dr = pt.y - ref.y, dc = pt.x - ref.x;
         if ((dr != 0 || dc != 0) && drag.shown())
             drag.toggle();  // the old image back

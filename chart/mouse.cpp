@@ -155,15 +155,21 @@ void MYEVENTHAN(TGraph& g, UINT nMsg, WPARAM, LPARAM)
         g.lLButtonDown = false;
 }
 
-bool DragButtonHeld(TGraph& g, HWND hwnd)
+bool DragButtonHeld(TGraph& g, HWND hwnd, POINT& cursor)
 {
     if (!g.lLButtonDown)
         return false;
     MSG msg;
     if (PeekMessage(&msg, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
         g.lLButtonDown = true;
-    if (PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE))
+    const bool released = PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE);
+    if (released)
         g.lLButtonDown = false;
+    if (released && (msg.pt.x || msg.pt.y))
+        cursor = msg.pt;
+    else
+        GetCursorPos(&cursor);
+    ScreenToClient(hwnd, &cursor);
     // Whoever takes the mouse away ends the drag as the button's release does.
     if (GetCapture() != hwnd)
         g.lLButtonDown = false;
@@ -208,10 +214,7 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
     const int side = (g.nKuchY - pRow > 0) ? 1 : -1;
 
     // The point on the slice's mid line the cursor stands for, at half speed.
-    auto cursor = [&]() -> std::pair<double, double> {
-        POINT pt{};
-        GetCursorPos(&pt);
-        ScreenToClient(hwnd, &pt);
+    auto along = [&](POINT pt) -> std::pair<double, double> {
         if (!steep) {
             const double col = std::floor(pt.x / 2.0 + 0.5);
             return {std::floor(a + k * col + 0.5), col};
@@ -225,8 +228,11 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
     double pct = 0;
     // Measured from where the cursor is as the drag starts: a move the first look at the queue
     // lets in counts.
-    auto [refRow, refCol] = cursor();
-    while (DragButtonHeld(g, hwnd)) {
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hwnd, &pt);
+    auto [refRow, refCol] = along(pt);
+    while (DragButtonHeld(g, hwnd, pt)) {
         const double baseRow = spot.nTop + spot.nDepth;
         double d = std::hypot(baseRow - g.nKuchY, spot.nLeft - g.nKuchX);
         const int sign = (g.nKuchY - baseRow >= 0) ? 1 : -1;
@@ -234,7 +240,7 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
             d = -d;
         pct = rt::div0(d, spot.nBottom) * 100;
 
-        const auto [row, col] = cursor();
+        const auto [row, col] = along(pt);
         const std::string label = rt::Str(pct, 3) + "%  ";
         TextOut(dc, 5, 10, label.c_str());
 

@@ -45,8 +45,9 @@ protected:
     }
     // Presses the left button at (row, col), moves the cursor by (dr, dc) while it is held and
     // releases it: through the window's messages, the loop of the drag reading the cursor.
-    // Calls during() while the moved box is shown.
-    void Drag(double row, double col, int dr, int dc, std::function<void()> during = {})
+    // Calls during() while the moved box is shown, and after() once the release is queued.
+    void Drag(double row, double col, int dr, int dc, std::function<void()> during = {},
+              std::function<void()> after = {})
     {
         const POINT from = Screen(row, col), to = Screen(row + dr, col + dc);
         SetCursorPos(from.x, from.y);
@@ -66,6 +67,8 @@ protected:
                 if (during)
                     during();
                 PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(int(col + dc)), WORD(int(row + dr))));
+                if (after)
+                    after();
             });
         Mouse(WM_MOUSEMOVE, int(row), int(col), MK_LBUTTON);
     }
@@ -105,6 +108,20 @@ TEST_F(LegendMouse, DraggingTheLegendMovesItsCentreAndMarksTheChart)
     ASSERT_NE(moved, nullptr);
     EXPECT_NEAR(moved->nLeft, left - 40, 1e-6);
     EXPECT_NEAR(moved->nRight, right - 40, 1e-6);
+}
+
+TEST_F(LegendMouse, ALegendLandsWhereTheButtonCameUpThoughTheMouseWentOn)
+{
+    g->Refresh();
+    const HotSpot* s = SpotWithId(1500);
+    ASSERT_NE(s, nullptr);
+    const double left = s->nLeft;
+    const POINT far = Screen(5, 5);
+    Drag((s->nTop + s->nBottom) / 2, (s->nLeft + s->nRight) / 2, 40, -40, {},
+         [&] { SetCursorPos(far.x, far.y); });  // moved on before the release was taken
+    const HotSpot* moved = SpotWithId(1500);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->nLeft, left - 40, 1e-6);
 }
 
 TEST_F(LegendMouse, ALegendDroppedWhereItStartedStillMarksTheChart)

@@ -15,8 +15,14 @@ class PieDrag(ProgramTest):
         x0, y0, w, h = region
         px = self.s.pixels(*region)
         n = sx = sy = 0
+        # A chart has few distinct colours: each is matched once (the whole screen matched
+        # pixel by pixel takes longer than a scenario may on a loaded machine).
+        match = {}
         for i, p in enumerate(px):
-            if any(all(abs(a - b) <= 8 for a, b in zip(p, c)) for c in colours):
+            m = match.get(p)
+            if m is None:
+                m = match[p] = any(all(abs(a - b) <= 8 for a, b in zip(p, c)) for c in colours)
+            if m:
                 n += 1
                 sx += i % w
                 sy += i // w

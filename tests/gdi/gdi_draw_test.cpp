@@ -677,3 +677,51 @@ TEST(GdiObjects, NothingLeaksFromTheseDrawings)
 }
 
 }  // namespace
+
+TEST(GdiShapes, PolygonLeavesOutRightAndBottomEdges)
+{
+    // a centre exactly on an edge is filled on a left edge and left out on a right one
+    struct Case {
+        std::vector<POINT> pts;
+        int y;
+        std::string row;  // columns 0 .. 24
+    };
+    const Case cases[] = {
+        {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 10, "..........##########....."},
+        {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 19, "..........##########....."},
+        {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 20, "........................."},
+        {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 9, "........................."},
+        {{{12, 0}, {24, 12}, {12, 24}, {0, 12}}, 0, "...........#............."},
+        {{{12, 0}, {24, 12}, {12, 24}, {0, 12}}, 11, "#######################.."},
+        {{{12, 0}, {24, 12}, {12, 24}, {0, 12}}, 23, "...........#............."},
+        {{{12, 0}, {24, 12}, {12, 24}, {0, 12}}, 24, "........................."},
+    };
+    for (const Case& c : cases) {
+        Surface s(25, 25);
+        HBRUSH red = CreateSolidBrush(kRed);
+        Select b(s.dc, red);
+        Select p(s.dc, GetStockObject(NULL_PEN));
+        Polygon(s.dc, c.pts.data(), int(c.pts.size()));
+        EXPECT_EQ(s.row(c.y, 0, 24), c.row) << "row " << c.y << " of a figure at " << c.pts[0].x << "," << c.pts[0].y;
+    }
+}
+
+TEST(GdiShapes, PolygonOfManyVerticesFillsUnderEveryPoint)
+{
+    // an area of a chart: a sawtooth of 600 points over a base line, one point every 2 pixels
+    Surface s(1210, 120);
+    HBRUSH red = CreateSolidBrush(kRed);
+    Select b(s.dc, red);
+    Select p(s.dc, GetStockObject(NULL_PEN));
+    std::vector<POINT> pts{{0, 110}};
+    for (int i = 0; i < 600; ++i)
+        pts.push_back(POINT{2 * i, i % 2 ? 10 : 60});
+    pts.push_back(POINT{1198, 110});
+    EXPECT_TRUE(Polygon(s.dc, pts.data(), int(pts.size())));
+    EXPECT_EQ(s.row(100, 1190, 1199), "########..");  // the last vertical edge is a right edge
+    for (int x : {1, 401, 1193}) {
+        EXPECT_EQ(s.row(40, x - 1, x + 2), ".##.") << x;  // the two pixels under a peak
+        EXPECT_EQ(s.pixel(x, 109), kRed) << x;
+        EXPECT_EQ(s.pixel(x, 110), kWhite) << x;
+    }
+}

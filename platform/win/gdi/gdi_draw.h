@@ -202,6 +202,7 @@ void invertDevice(DCData& dc, const QRegion& region);
 bool directLine(DCData& dc, QPoint a, QPoint b);
 bool directFill(DCData& dc, const QRect& r, HBRUSH brush);
 bool directRectangle(DCData& dc, int l, int t, int r, int b);
+bool directPolygon(DCData& dc, const POINT* pts, int n);
 
 // ---- objects and records ----
 

@@ -304,4 +304,122 @@ bool directRectangle(DCData& dc, int l, int t, int r, int b)
     return true;
 }
 
+namespace {
+
+struct PolyEdge {
+    int x0, y0, x1, y1;  // y0 < y1
+    int winding;
+};
+
+// An edge crossing the rows: x is the first pixel whose centre lies right of (or on) the edge
+// on the current row, e / den how far right of the edge that centre lies; both step from row
+// to row in whole numbers.
+struct ActiveEdge {
+    int x, e, den, stepX, stepE;
+    int y1, winding;
+};
+
+ActiveEdge startEdge(const PolyEdge& pe, int y)
+{
+    const int64_t dy = int64_t(pe.y1) - pe.y0, dx = int64_t(pe.x1) - pe.x0, den = 2 * dy;
+    // the edge's x at y + 0.5, less half a pixel: num / den
+    const int64_t num = 2 * int64_t(pe.x0) * dy + (2 * (int64_t(y) - pe.y0) + 1) * dx - dy;
+    auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d) < 0 ? 1 : 0); };
+    const int64_t x = -floorDiv(-num, den), sx = floorDiv(2 * dx, den);
+    return ActiveEdge{int(x), int(x * den - num), int(den), int(sx), int(2 * dx - sx * den), pe.y1, pe.winding};
+}
+
+}  // namespace
+
+// A polygon with a null pen and a solid brush, filled by the poly-fill mode: a pixel is inside
+// when its centre is; a centre on an edge belongs to the pixels right of it (the left edge is
+// filled, the right one not), and rows are sampled the same way, so the right and bottom edges
+// stay out, as Windows does.
+bool directPolygon(DCData& dc, const POINT* pts, int n)
+{
+    Object* pen = object(dc.st.pen, Kind::Pen);
+    Object* brush = object(dc.st.brush, Kind::Brush);
+    if (pen && pen->pen.lopnStyle != PS_NULL)
+        return false;
+    if (!brush || brush->brush.lbStyle != BS_SOLID)
+        return false;
+    constexpr int kFar = 1 << 24;  // keeps the products below in 64 bits
+    std::vector<QPoint> dev(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        dev[std::size_t(i)] = mapPt(dc.st, pts[i].x, pts[i].y);
+        if (std::abs(dev[std::size_t(i)].x()) > kFar || std::abs(dev[std::size_t(i)].y()) > kFar)
+            return false;
+    }
+    const Raster* raster = directBits(dc);
+    if (!raster)
+        return false;
+    const int w = raster->width, h = raster->height;
+    std::vector<PolyEdge> edges;
+    edges.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPoint a = dev[std::size_t(i)], b = dev[std::size_t((i + 1) % n)];
+        if (a.y() == b.y())
+            continue;
+        if (a.y() < b.y())
+            edges.push_back(PolyEdge{a.x(), a.y(), b.x(), b.y(), 1});
+        else
+            edges.push_back(PolyEdge{b.x(), b.y(), a.x(), a.y(), -1});
+    }
+    std::sort(edges.begin(), edges.end(), [](const PolyEdge& a, const PolyEdge& b) { return a.y0 < b.y0; });
+    const bool winding = dc.st.polyFill == WINDING;
+    const uint32_t v = pixelOf(brush->brush.lbColor);
+    std::vector<ActiveEdge> active;
+    std::size_t next = 0;
+    int y = edges.empty() ? h : std::max(0, edges.front().y0);
+    for (; y < h && (next < edges.size() || !active.empty()); ++y) {
+        // row y samples at y + 0.5: the edges with y0 <= y < y1
+        for (; next < edges.size() && edges[next].y0 <= y; ++next)
+            if (edges[next].y1 > y)
+                active.push_back(startEdge(edges[next], y));
+        if (active.empty()) {
+            if (next < edges.size())
+                y = std::max(y, edges[next].y0 - 1);
+            continue;
+        }
+        // edges keep their order from row to row but where they cross: an insertion sort
+        for (std::size_t k = 1; k < active.size(); ++k) {
+            if (active[k - 1].x <= active[k].x)
+                continue;
+            const ActiveEdge moved = active[k];
+            std::size_t j = k;
+            for (; j > 0 && active[j - 1].x > moved.x; --j)
+                active[j] = active[j - 1];
+            active[j] = moved;
+        }
+        uint32_t* row = raster->bits + std::size_t(y) * std::size_t(raster->stride);
+        int count = 0;
+        for (std::size_t k = 0; k + 1 < active.size(); ++k) {
+            count += winding ? active[k].winding : 1;
+            const bool inside = winding ? count != 0 : (count & 1) != 0;
+            if (!inside)
+                continue;
+            const int x0 = std::max(active[k].x, 0), x1 = std::min(active[k + 1].x, w);
+            if (x0 < x1)
+                std::fill(row + x0, row + x1, v);
+        }
+        // on to the next row, dropping the edges that end here
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < active.size(); ++k) {
+            ActiveEdge e = active[k];
+            if (e.y1 <= y + 1)
+                continue;
+            e.x += e.stepX;
+            e.e -= e.stepE;
+            if (e.e < 0) {
+                e.e += e.den;
+                ++e.x;
+            }
+            active[kept++] = e;
+        }
+        active.resize(kept);
+    }
+    drawn(dc);
+    return true;
+}
+
 }  // namespace gdi

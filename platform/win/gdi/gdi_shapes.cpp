@@ -124,6 +124,8 @@ BOOL Polygon(HDC hdc, const POINT* pts, int n)
         dc->rec->record(META_POLYGON, w);
         return TRUE;
     }
+    if (directPolygon(*dc, pts, n))
+        return TRUE;
     return figure(*dc, [&](bool nullPen) {
         QPolygonF poly;
         poly.reserve(n);
