@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 void dos_printf(std::FILE* aus, const char* format, ...)
@@ -80,27 +81,50 @@ bool skaliert_runden(double wert, int nachkomma, uint64_t& betrag)
     return true;
 }
 
-// The decimal digits of v, least significant first, two at a time; returns their count (at
-// least one).
-int ziffern_von(uint64_t v, char* ziffern)
+constexpr char kPaare[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+constexpr uint64_t kZehnHochGanz[] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+
+// The number of decimal digits of v (1 for 0).
+int stellen(uint64_t v)
 {
-    static constexpr char kPaare[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
-    int n = 0;
-    while (v >= 100) {
-        const unsigned paar = static_cast<unsigned>(v % 100);
-        v /= 100;
-        ziffern[n++] = kPaare[2 * paar + 1];
-        ziffern[n++] = kPaare[2 * paar];
-    }
-    if (v >= 10) {
-        ziffern[n++] = kPaare[2 * v + 1];
-        ziffern[n++] = kPaare[2 * v];
-    } else {
-        ziffern[n++] = static_cast<char>('0' + v);
-    }
+    int n = 1;
+    while (n < 20 && v >= kZehnHochGanz[n])
+        ++n;
     return n;
+}
+
+// Writes the last n decimal digits of v (with leading zeros) so that they end at ende, two at a
+// time from the right.
+void ziffern_vor(char* ende, uint64_t v, int n)
+{
+    for (; n >= 2; n -= 2) {
+        ende -= 2;
+        std::memcpy(ende, kPaare + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (n == 1)
+        *--ende = static_cast<char>('0' + v % 10);
 }
 
 } // namespace
@@ -108,20 +132,18 @@ int ziffern_von(uint64_t v, char* ziffern)
 char* fest(char* ziel, char* ende, double wert, int nachkomma)
 {
     uint64_t betrag = 0;
-    char ziffern[24];
     if (nachkomma >= 0 && nachkomma <= 9 && ende - ziel >= 32 && skaliert_runden(wert, nachkomma, betrag)) {
-        int n = ziffern_von(betrag, ziffern);
-        while (n <= nachkomma)
-            ziffern[n++] = '0';
+        const uint64_t teiler = kZehnHochGanz[nachkomma];
+        const uint64_t ganz = betrag / teiler;
         char* p = ziel;
         if (std::signbit(wert))
             *p++ = '-';
-        while (n > nachkomma)
-            *p++ = ziffern[--n];
+        p += stellen(ganz);
+        ziffern_vor(p, ganz, stellen(ganz));
         if (nachkomma > 0) {
             *p++ = '.';
-            while (n > 0)
-                *p++ = ziffern[--n];
+            p += nachkomma;
+            ziffern_vor(p, betrag % teiler, nachkomma);
         }
         return p;
     }
@@ -136,17 +158,16 @@ void punkt_schreiben(std::FILE* aus, int i, const double werte[6])
     char zeile[512];
     char* const ende = zeile + sizeof zeile - 4;
     // "%5d": right-aligned in five places, wider where it needs more.
-    char ziffern[24];
     const bool negativ = i < 0;
-    const int64_t betrag = negativ ? -static_cast<int64_t>(i) : i;
-    int n = ziffern_von(static_cast<uint64_t>(betrag), ziffern);
+    const uint64_t betrag = static_cast<uint64_t>(negativ ? -static_cast<int64_t>(i) : i);
+    const int n = stellen(betrag);
     char* p = zeile;
     for (int frei = 5 - n - (negativ ? 1 : 0); frei > 0; --frei)
         *p++ = ' ';
     if (negativ)
         *p++ = '-';
-    while (n > 0)
-        *p++ = ziffern[--n];
+    p += n;
+    ziffern_vor(p, betrag, n);
     for (int k = 0; k < 6; ++k) {
         *p++ = ' ';
         p = fest(p, ende, werte[k], 6);
