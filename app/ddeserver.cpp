@@ -23,6 +23,13 @@ bool GLOBALFREE(HGLOBAL hMem) { return GlobalFree(hMem) != 0; }
 
 namespace {
 
+// An answer whose receiver has gone stays with its sender, who frees the block it made.
+void postAnswer(HWND hTo, UINT nMsg, HWND hFrom, HGLOBAL hBlock, WORD wHigh)
+{
+    if (!PostMessage(hTo, nMsg, hFrom, MAKELONG(hBlock, wHigh)) && hBlock)
+        GlobalFree(hBlock);
+}
+
 // A block of the flags word, CF_TEXT and the text with its NUL, n + 6 bytes in all.
 HGLOBAL textBlock(const std::string& cText, WORD wFlags)
 {
@@ -240,7 +247,7 @@ LRESULT TDdeServer::DDE_EXE(WPARAM wParam, LPARAM lParam)
     } else if (lInPoke_) {
         lBusy = true;
     }
-    PostMessage(hClientHandle, WM_DDE_ACK, serverWindow(), MAKELONG(CRDDEACK(0, lBusy, lAck), hCommand));
+    postAnswer(hClientHandle, WM_DDE_ACK, serverWindow(), CRDDEACK(0, lBusy, lAck), hCommand);
     return 0;
 }
 
@@ -254,11 +261,11 @@ LRESULT TDdeServer::DDE_REQ(WPARAM wParam, LPARAM lParam)
     if (bRequest.isCallback() && nFormat == CF_TEXT && !lInPoke_) {
         rt::Value r = bRequest(cItem);
         if (r.isText()) {
-            PostMessage(hClientHandle, WM_DDE_DATA, serverWindow(), MAKELONG(CRDDEDATA(r.text()), aItem));
+            postAnswer(hClientHandle, WM_DDE_DATA, serverWindow(), CRDDEDATA(r.text()), aItem);
             return 0;
         }
     }
-    PostMessage(hClientHandle, WM_DDE_ACK, serverWindow(), MAKELONG(CRDDEACK(0, lInPoke_, false), aItem));
+    postAnswer(hClientHandle, WM_DDE_ACK, serverWindow(), CRDDEACK(0, lInPoke_, false), aItem);
     return 0;
 }
 
@@ -298,7 +305,7 @@ LRESULT TDdeServer::DDE_POKE(WPARAM wParam, LPARAM lParam)
         if (lRelease && lAck)
             GlobalFree(hData);
     }
-    PostMessage(hClient, WM_DDE_ACK, serverWindow(), MAKELONG(CRDDEACK(nRetCode, lBusy, lAck), aItem));
+    postAnswer(hClient, WM_DDE_ACK, serverWindow(), CRDDEACK(nRetCode, lBusy, lAck), aItem);
     return 0;
 }
 

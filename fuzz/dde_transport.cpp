@@ -5,8 +5,8 @@
 // Checks: when the peer has gone, every memory block its frames brought is freed; a session in
 // which the server acknowledged nothing leaves the open document as it was.
 //
-// The peer waits for the server's answers before it goes; ZUP_FUZZ_CLOSE_AT_ONCE=1 makes it go
-// right after its last frame (the blocks check then covers answers that find no one).
+// The peer goes right after its last frame, so answers find no one; with
+// ZUP_FUZZ_WAIT_FOR_ANSWERS=1 it waits for them and the document check runs.
 #include "app/tgrafik.h"
 #include "fuzz/harness.h"
 #include "platform/win/dde_transport.h"
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!started)
         fuzz::Fail("the transport does not start");
     static std::string before = fuzz::ResetDocument(app);
-    static const bool closeAtOnce = std::getenv("ZUP_FUZZ_CLOSE_AT_ONCE") != nullptr;
+    static const bool closeAtOnce = std::getenv("ZUP_FUZZ_WAIT_FOR_ANSWERS") == nullptr;
     const std::size_t blocks = win::GlobalBlockCount();
 
     fuzz::Modal([&] {
@@ -182,7 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (closeAtOnce) {
             ::close(peer.fd);
             peer.fd = -1;
-            pumpFor(1000, [] { return ConnectionCount() == 0; });
+            pumpFor(2000, [] { return ConnectionCount() == 0 && !WorkPending(); });
+            if (ConnectionCount() != 0)
+                fuzz::Fail("the connection stays after the peer has gone");
+            SysRefresh();
             return;
         }
         // A polite peer: until the server has been quiet for a while, then it goes.

@@ -214,6 +214,7 @@ constexpr std::size_t kMaxAtomsPerPeer = 512;
 constexpr std::size_t kMaxLentPerPeer = 4096;
 constexpr std::size_t kMaxHeldPerPeer = 256;  // copies of a peer's blocks alive here at one time
 constexpr UINT kDeliver = WM_USER + 0x3D0;    // the relay hands a queued message to its receiver
+constexpr UINT kRetire = WM_USER + 0x3D1;     // a proxy of a closed connection settles and goes
 constexpr std::size_t kMaxOutBuffer = 4 * kMaxFrame;
 constexpr int64_t kInitiateWindowMs = 60000;  // how long an answer to an initiate is expected
 
@@ -253,7 +254,16 @@ struct LentCopy {
     HGLOBAL copy = 0;
     uint16_t origin = 0;
     bool release = false;
+    uint64_t identity = 0;
 };
+
+// Frees a copy only while its handle still names it: the receiver may have freed it and the
+// handle may name a block of ours now.
+void freeCopy(const LentCopy& l)
+{
+    if (l.copy && GlobalIdentity(l.copy) == l.identity)
+        GlobalFree(l.copy);
+}
 
 struct Proxy {
     HWND hwnd = 0;
@@ -485,6 +495,16 @@ void freeUntaken(const Delivery& d)
         GlobalFree(d.block);
 }
 
+// A proxy whose connection has gone: the copies that no answer settled are freed.
+void retireProxy(std::map<HWND, Proxy>::iterator it)
+{
+    for (auto& [atom, copy] : it->second.pokes)
+        freeCopy(copy);
+    for (auto& [copy, origin] : it->second.executes)
+        GlobalFree(copy);
+    g->proxies.erase(it);
+}
+
 void deliverNext()
 {
     if (!g || g->deliveries.empty())
@@ -512,13 +532,12 @@ void closeConnection(const std::shared_ptr<Connection>& c)
     for (auto& [remote, h] : proxies) {
         if (g) {
             auto it = g->proxies.find(h);
-            if (it != g->proxies.end()) {
-                for (auto& [atom, copy] : it->second.pokes)
-                    GlobalFree(copy.copy);
-                for (auto& [copy, origin] : it->second.executes)
-                    GlobalFree(copy);
-                g->proxies.erase(it);
-            }
+            // The messages already on their way to and from the peer's windows still carry
+            // blocks: the proxy goes after them and frees what they hand to the peer.
+            if (it != g->proxies.end() && PostMessage(h, kRetire, 0, 0))
+                continue;
+            if (it != g->proxies.end())
+                retireProxy(it);
         }
         DestroyWindow(h);
     }
@@ -597,7 +616,7 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     Proxy& p = g->proxies[proxy];
     if (m.msg == WM_DDE_POKE && m.lo.tag == kWordBlock) {
         bool release = m.lo.bytes.size() >= 2 && (m.lo.bytes[1] & 0x20);
-        p.pokes.emplace(ATOM(local[1]), LentCopy{local[0], m.lo.value, release});
+        p.pokes.emplace(ATOM(local[1]), LentCopy{local[0], m.lo.value, release, GlobalIdentity(local[0])});
     } else if (m.msg == WM_DDE_EXECUTE && m.hi.tag == kWordBlock) {
         p.executes[local[1]] = m.hi.value;
     }
@@ -833,6 +852,15 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         showPeerWindow(hwnd, int(lParam));
         return 0;
     }
+    if (msg == kRetire && g) {
+        MSG q;
+        while (PeekMessage(&q, hwnd, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE))
+            proxyProc(hwnd, q.message, q.wParam, q.lParam);
+        if (auto it = g->proxies.find(hwnd); it != g->proxies.end())
+            retireProxy(it);
+        DestroyWindow(hwnd);
+        return 0;
+    }
     if (msg < WM_DDE_FIRST || msg > WM_DDE_LAST || msg == WM_DDE_INITIATE || !g)
         return 0;  // broadcasts reach the peers through the relay
     auto it = g->proxies.find(hwnd);
@@ -840,8 +868,9 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     Proxy& p = it->second;
     auto c = p.conn.lock();
-    if (!c || c->closed)
-        return 0;
+    // Without a connection the message is settled as if it had gone out: the blocks it hands
+    // to the peer are freed, those it leaves with its sender stay.
+    const bool gone = !c || c->closed;
     HWND from = wParam;
     if (!IsWindow(from) || IsTransportWindow(from)) {
         logLine("message to a peer without a sender window ignored");
@@ -883,7 +912,7 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 if (pk->second.release && positive)
                     m.freeHandle = pk->second.origin;  // the receiver has taken the block
                 else
-                    GlobalFree(pk->second.copy);
+                    freeCopy(pk->second);
                 p.pokes.erase(pk);
             }
         }
@@ -896,7 +925,7 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (m.lo.tag == kWordBlock) {
             if (release)
                 freeAfter.push_back(lo);
-            else
+            else if (!gone)
                 noteLent(*c, lo);
         }
         break;
@@ -908,23 +937,26 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DDE_POKE:
         m.lo = blockWord(lo);
         m.hi = atomWord(hi);
-        if (m.lo.tag == kWordBlock)
+        if (m.lo.tag == kWordBlock && !gone)
             noteLent(*c, lo);
         break;
     case WM_DDE_EXECUTE:
         m.lo = rawWord(lo);
         m.hi = blockWord(hi);
-        if (m.hi.tag == kWordBlock)
+        if (m.hi.tag == kWordBlock && !gone)
             noteLent(*c, hi);
         break;
     default:
         logLine("message %u is not carried to peers", unsigned(msg));
         return 0;
     }
-    c->known.insert(from);
-    if (sendMessage(c, m))
-        for (HGLOBAL h : freeAfter)
-            GlobalFree(h);
+    if (!gone) {
+        c->known.insert(from);
+        sendMessage(c, m);
+    }
+    // Handed over: sent, or lost with a connection that has gone or breaks while it is sent.
+    for (HGLOBAL h : freeAfter)
+        GlobalFree(h);
     return 0;
 }
 
@@ -1119,6 +1151,14 @@ void StopTransport()
     for (auto& d : g->deliveries)
         freeUntaken(d);
     g->deliveries.clear();
+    std::vector<HWND> retiring;
+    for (auto& [h, p] : g->proxies)
+        retiring.push_back(h);
+    for (HWND h : retiring) {
+        if (auto it = g->proxies.find(h); it != g->proxies.end())
+            retireProxy(it);
+        DestroyWindow(h);
+    }
     g->accept.reset();
     ::close(g->listenFd);
     RemoveSocketFile();

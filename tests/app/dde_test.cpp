@@ -871,6 +871,55 @@ TEST_F(Dde, ARegisteredPeerIsShownAndItsUnaskedFramesLeaveNoBlocksBehind)
     fs::remove_all(rt);
 }
 
+// A peer that goes right after its pokes, before the answers are out: the copies of its
+// blocks and the status blocks of the answers that find no one go with the connection.
+TEST_F(Dde, APeerThatGoesBeforeTheAnswersLeavesNoBlocksBehind)
+{
+    fs::path rt = fs::path("/tmp") / ("zddg" + std::to_string(::getpid()));
+    fs::remove_all(rt);
+    ASSERT_TRUE(StartTransport("srv", rt.string()));
+    std::string path = TransportSocketPath();
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const uint16_t me = 0x0777;
+    // Once right after a SETDATA poke, once after a poke that releases its block and one that
+    // the server answers busy (it comes while the poke before it still runs).
+    const std::vector<std::vector<WireMessage>> sessions = {
+        {wire(WM_DDE_POKE, frame(), me, blockW(0x0302, pokeBytes("\tA\r\nx\t1\r\n")), atomW("SETDATA"))},
+        {wire(WM_DDE_POKE, frame(), me, blockW(0x0303, [] {
+             auto b = pokeBytes("\tA\r\nx\t2\r\n");
+             b[1] = 0x20;  // release
+             return b;
+         }()), atomW("SETDATA")),
+         wire(WM_DDE_POKE, frame(), me, blockW(0x0304, pokeBytes("1")), atomW("CLRDATA"))},
+    };
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        SCOPED_TRACE(i);
+        WirePeer peer;
+        peer.fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::connect(peer.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        WireMessage m;
+        peer.send(wire(WM_DDE_INITIATE, HWND_BROADCAST, me, atomW("zupgrafik"), atomW("zupgrafik")));
+        ASSERT_TRUE(peer.next(m));
+        ASSERT_EQ(m.msg, WM_DDE_ACK);
+        peer.send(wire(WM_DDE_POKE, frame(), me, blockW(0x0301, pokeBytes("ZUP-HAUSHALT")), atomW("REGISTER")));
+        ASSERT_TRUE(peer.next(m));
+        ASSERT_EQ(m.msg, WM_DDE_ACK);
+        pump();
+        std::size_t blocks = win::GlobalBlockCount();
+        for (const WireMessage& w : sessions[i])
+            peer.send(w);
+        ::close(peer.fd);
+        peer.fd = -1;
+        ASSERT_TRUE(pumpUntil([] { return ConnectionCount() == 0 && !WorkPending(); }));
+        pump();
+        EXPECT_EQ(win::GlobalBlockCount(), blocks);
+    }
+    StopTransport();
+    fs::remove_all(rt);
+}
+
 // After a new document, however it comes, the chart draws in the frame's chart type, as after
 // the start: the companion program's data showed as an empty probability grid.
 TEST_F(Dde, NewDataAreDrawnInTheFramesChartType)
