@@ -146,15 +146,23 @@ const GridModel::Cell* GridModel::cellAt(int row, int col) const
     return &cells_[std::size_t(row)][std::size_t(col)];
 }
 
-void GridModel::setText(int row, int col, std::string text)
+GridModel::Cell* GridModel::grownCellAt(int row, int col)
 {
     if (row < 0 || col < 0)
-        return;
+        return nullptr;
     if (row > rows_)
         setRows(row);
     if (col > cols_)
         setCols(col);
-    Cell& c = cells_[std::size_t(row)][std::size_t(col)];
+    return &cells_[std::size_t(row)][std::size_t(col)];
+}
+
+void GridModel::setText(int row, int col, std::string text)
+{
+    Cell* cell = grownCellAt(row, col);
+    if (!cell)
+        return;
+    Cell& c = *cell;
     c.text = std::move(text);
     c.blank = true;
     for (char ch : c.text)
@@ -170,13 +178,10 @@ void GridModel::setText(int row, int col, std::string text)
 
 void GridModel::setText(int row, int col, std::string text, double number, int decimals)
 {
-    if (row < 0 || col < 0)
+    Cell* cell = grownCellAt(row, col);
+    if (!cell)
         return;
-    if (row > rows_)
-        setRows(row);
-    if (col > cols_)
-        setCols(col);
-    Cell& c = cells_[std::size_t(row)][std::size_t(col)];
+    Cell& c = *cell;
     c.text = std::move(text);
     c.blank = c.text.empty();
     c.num = c.blank ? 0.0 : number;

@@ -144,6 +144,8 @@ private:
     using Row = std::vector<Cell>;  // index 0 .. cols_
 
     Cell* cellAt(int row, int col);
+    // The cell, the grid first grown to hold it; nothing for a negative row or column.
+    Cell* grownCellAt(int row, int col);
     const Cell* cellAt(int row, int col) const;
     void touch() { ++gen_; }
     void clampCursor();

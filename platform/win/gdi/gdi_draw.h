@@ -38,6 +38,19 @@ inline constexpr HBITMAP kStockBitmap = 0x40;  // the 1 x 1 bitmap of a fresh me
 
 // ---- mapping ----
 
+// The words of a metafile's point list: the count, then x and y of each point as 16-bit values.
+inline std::vector<uint16_t> pointWords(const POINT* pts, int n)
+{
+    std::vector<uint16_t> w;
+    w.reserve(std::size_t(1 + 2 * n));
+    w.push_back(uint16_t(n));
+    for (int i = 0; i < n; ++i) {
+        w.push_back(uint16_t(int16_t(pts[i].x)));
+        w.push_back(uint16_t(int16_t(pts[i].y)));
+    }
+    return w;
+}
+
 inline double scaleX(const DCState& s) { return double(s.vExt.cx) / double(s.wExt.cx ? s.wExt.cx : 1); }
 inline double scaleY(const DCState& s) { return double(s.vExt.cy) / double(s.wExt.cy ? s.wExt.cy : 1); }
 inline bool identityMap(const DCState& s)

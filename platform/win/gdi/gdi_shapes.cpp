@@ -116,12 +116,7 @@ BOOL Polygon(HDC hdc, const POINT* pts, int n)
     if (!pts || n < 2)
         return FALSE;
     if (dc->rec) {
-        std::vector<uint16_t> w{uint16_t(n)};
-        for (int i = 0; i < n; ++i) {
-            w.push_back(uint16_t(int16_t(pts[i].x)));
-            w.push_back(uint16_t(int16_t(pts[i].y)));
-        }
-        dc->rec->record(META_POLYGON, w);
+        dc->rec->record(META_POLYGON, pointWords(pts, n));
         return TRUE;
     }
     if (directPolygon(*dc, pts, n))
