@@ -146,6 +146,19 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
     return TRUE;
 }
 
+// The context's font, or the system font where none is selected.
+Object* selectedFont(const DCData& dc)
+{
+    Object* fo = object(dc.st.font, Kind::Font);
+    return fo ? fo : object(kStockBase + SYSTEM_FONT);
+}
+
+// Device units per logical unit for text measures; a metafile records logical units as they are.
+double textScale(const DCData& dc, double scale)
+{
+    return dc.type == DCType::Meta ? 1.0 : std::abs(scale);
+}
+
 }  // namespace
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count)
@@ -177,11 +190,9 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm)
     ZUP_DC_OR(FALSE)
     if (!tm)
         return FALSE;
-    Object* fo = object(dc->st.font, Kind::Font);
-    if (!fo)
-        fo = object(kStockBase + SYSTEM_FONT);
-    double sy = dc->type == DCType::Meta ? 1.0 : std::abs(scaleY(dc->st));
-    double sx = dc->type == DCType::Meta ? 1.0 : std::abs(scaleX(dc->st));
+    Object* fo = selectedFont(*dc);
+    const double sy = textScale(*dc, scaleY(dc->st));
+    const double sx = textScale(*dc, scaleX(dc->st));
     int px = fontPixelHeight(fo->font, sy);
     QFont f = qtFont(*fo, px);
     QFontMetrics m(f);
@@ -209,11 +220,9 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size)
     ZUP_DC_OR(FALSE)
     if (!size)
         return FALSE;
-    Object* fo = object(dc->st.font, Kind::Font);
-    if (!fo)
-        fo = object(kStockBase + SYSTEM_FONT);
-    double sy = dc->type == DCType::Meta ? 1.0 : std::abs(scaleY(dc->st));
-    double sx = dc->type == DCType::Meta ? 1.0 : std::abs(scaleX(dc->st));
+    Object* fo = selectedFont(*dc);
+    const double sy = textScale(*dc, scaleY(dc->st));
+    const double sx = textScale(*dc, scaleX(dc->st));
     const std::size_t n = !text ? 0 : count < 0 ? std::strlen(text) : std::size_t(count);
     const Shaped& sh = shapedText(*fo, fontPixelHeight(fo->font, sy), text, n);
     const int w = sh.width, h = sh.ascent + sh.descent;
