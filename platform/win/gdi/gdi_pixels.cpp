@@ -78,12 +78,25 @@ void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff
             err += dy + (down ? dx : 0);
             at += sx + (down ? stepY : 0);
         }
-    } else {
+    } else if (-dy < 4 * dx) {
         for (int i = 0; i < n; ++i) {
             bits[at] = on;
             const bool across = 2 * err >= dy;
             err += dx + (across ? dy : 0);
             at += stepY + (across ? sx : 0);
+        }
+    } else {
+        // A steep line: a run down each column, as long as the steps until the error calls for
+        // a step across (the same steps, without a decision at every pixel).
+        for (int left = n; left > 0;) {
+            const int64_t need = int64_t(dy) - 2 * int64_t(err);  // 2 * err must grow by this
+            const int64_t down = dx == 0 ? left : need <= 0 ? 0 : (need + 2 * int64_t(dx) - 1) / (2 * int64_t(dx));
+            const int run = int(std::min<int64_t>(down + 1, left));
+            for (int i = 0; i < run; ++i, at += stepY)
+                bits[at] = on;
+            left -= run;
+            err += run * dx + dy;
+            at += sx;
         }
     }
 }
