@@ -116,7 +116,17 @@ std::unique_ptr<Object> newObject(Kind kind)
         return std::make_unique<Object>(kind);
     std::unique_ptr<Object> o = std::move(s.back());
     s.pop_back();
-    *o = Object(kind);
+    // only pens and brushes are kept: what else they hold was never set
+    o->kind = kind;
+    o->selected = 0;
+    o->pen = LOGPEN{};
+    o->brush = LOGBRUSH{};
+    o->qpenWidth = -1;
+    o->qpen.reset();
+    o->qpenThin.reset();
+    o->qpenStyled = false;
+    o->qbrushMade = false;
+    o->qbrush.reset();
     return o;
 }
 
