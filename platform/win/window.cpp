@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <deque>
 #include <exception>
 
@@ -392,10 +393,18 @@ QImage surfaceImage(QSize size)
     qsizetype stride = (qsizetype(size.width()) * 4 + line - 1) / line * line;
     if ((stride / line) % 2 == 0)
         stride += line;
-    auto* bits = static_cast<uchar*>(std::aligned_alloc(std::size_t(line), std::size_t(stride * size.height())));
+    // A large image lies on huge pages where the system gives them: a line or a bar down the
+    // image steps to a new 4 KiB page every row, and each would cost a TLB miss.
+    const std::size_t bytes = std::size_t(stride * size.height());
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    const bool huge = bytes >= kHuge / 2;
+    const std::size_t room = huge ? (bytes + kHuge - 1) / kHuge * kHuge : bytes;
+    auto* bits = static_cast<uchar*>(std::aligned_alloc(huge ? kHuge : std::size_t(line), room));
     if (!bits)
         return QImage(size, QImage::Format_RGB32);
-    std::memset(bits, 0, std::size_t(stride * size.height()));  // the ends of the rows too
+    if (huge)
+        madvise(bits, room, MADV_HUGEPAGE);
+    std::memset(bits, 0, bytes);  // the ends of the rows too
     return QImage(bits, size.width(), size.height(), stride, QImage::Format_RGB32, [](void* p) { std::free(p); }, bits);
 }
 

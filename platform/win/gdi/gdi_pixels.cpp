@@ -286,7 +286,9 @@ void fill(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
 }  // namespace
 
 // The waiting fills, from the last back to the first: a bit per pixel, column by column, marks
-// what a later fill has written, so each pixel is written once, by the last fill that covers it.
+// what a later fill has taken, so each pixel is written once, by the last fill that covers it.
+// The runs each fill keeps do not overlap, so they are written in any order: column by column
+// from the left, where a column's rows are still in the cache from the one before.
 void flushFills(Surface& s)
 {
     if (s.pending.empty())
@@ -303,14 +305,20 @@ void flushFills(Surface& s)
         lo = std::min(lo, f.x0);
         hi = std::max(hi, f.x1);
     }
+    const std::size_t columns = std::size_t(hi - lo + 1);
     const std::size_t wordsPerColumn = std::size_t(r.height + 63) / 64;
-    static std::vector<uint64_t> written;
-    written.assign(std::size_t(hi - lo + 1) * wordsPerColumn, 0);
-    const std::size_t stride = std::size_t(r.stride);
+    struct Run {
+        int x, y, n;
+        uint32_t v;
+    };
+    static std::vector<uint64_t> taken;
+    static std::vector<Run> runs, sorted;
+    static std::vector<std::size_t> firstOf;
+    taken.assign(columns * wordsPerColumn, 0);
+    runs.clear();
     for (auto f = s.pending.rbegin(); f != s.pending.rend(); ++f) {
         for (int x = f->x0; x <= f->x1; ++x) {
-            uint64_t* column = written.data() + std::size_t(x - lo) * wordsPerColumn;
-            uint32_t* const top = r.bits + std::size_t(x);
+            uint64_t* column = taken.data() + std::size_t(x - lo) * wordsPerColumn;
             for (int word = f->y0 / 64; word <= f->y1 / 64; ++word) {
                 const int base = word * 64;
                 const int a = std::max(f->y0, base) - base, b = std::min(f->y1, base + 63) - base;
@@ -321,13 +329,30 @@ void flushFills(Surface& s)
                     const int first = __builtin_ctzll(open);
                     const uint64_t rest = ~(open >> first);
                     const int n = rest ? __builtin_ctzll(rest) : 64 - first;
-                    uint32_t* p = top + std::size_t(base + first) * stride;
-                    for (int k = 0; k < n; ++k, p += stride)
-                        *p = f->v;
+                    if (!runs.empty() && runs.back().x == x && runs.back().y + runs.back().n == base + first &&
+                        runs.back().v == f->v)
+                        runs.back().n += n;  // on from the word before
+                    else
+                        runs.push_back(Run{x, base + first, n, f->v});
                     open &= n == 64 ? 0 : ~(((uint64_t(1) << n) - 1) << first);
                 }
             }
         }
+    }
+    // by column (a counting sort), then written
+    firstOf.assign(columns + 1, 0);
+    for (const Run& run : runs)
+        ++firstOf[std::size_t(run.x - lo) + 1];
+    for (std::size_t c = 1; c <= columns; ++c)
+        firstOf[c] += firstOf[c - 1];
+    sorted.resize(runs.size());
+    for (const Run& run : runs)
+        sorted[firstOf[std::size_t(run.x - lo)]++] = run;
+    const std::size_t stride = std::size_t(r.stride);
+    for (const Run& run : sorted) {
+        uint32_t* p = r.bits + std::size_t(run.y) * stride + std::size_t(run.x);
+        for (int k = 0; k < run.n; ++k, p += stride)
+            *p = run.v;
     }
     s.pending.clear();
 }
