@@ -1,11 +1,15 @@
 // vk_e7: the driver main, the command-line checks and the usage box, and the reading of the sample.
 #include "evaluation/vk_e7.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <string_view>
 
 float stichprobe[MAX_ELEMENTE];
 int16_t anzahl = 0;
@@ -20,25 +24,31 @@ constexpr int kEndeDerDaten = 0x1A;
 constexpr double kNprobeMax = 32767.0;
 constexpr double kKleinsterWert = 1e-6;
 
-// White space as isspace gives it in the C locale.
-bool leer(unsigned char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+// The bytes of the sample file by their part in it: white space as isspace gives it in the C
+// locale, the end mark, and every other byte, which belongs to a value.
+enum Art : unsigned char { WERT = 0, LEER = 1, ENDE = 2 };
+constexpr std::array<unsigned char, 256> kArt = [] {
+    std::array<unsigned char, 256> art{};
+    for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        art[c] = LEER;
+    art[kEndeDerDaten] = ENDE;
+    return art;
+}();
 
-// The sample file read in blocks, its tokens taken from the buffer a run of bytes at a time
-// rather than through a call into the C library per byte.
+// The sample file read in blocks, its tokens taken from the buffer where they lie rather than
+// through a call into the C library per byte.
 class Leser {
 public:
     explicit Leser(std::FILE* ein) : ein_(ein) {}
 
     // Reads the next white-space separated token; false at the end of the data (end of file,
     // a read fault, which ferror tells, or the end mark 0x1A, which stays for the next call).
-    bool naechstes_wort(std::string& wort)
+    // The text stays valid up to the next call.
+    bool naechstes_wort(std::string_view& wort)
     {
-        wort.clear();
-        for (;;) { // white space before the token
-            while (pos_ < ende_ && leer(byte(pos_)))
+        for (;;) { // white space before the token; the byte after the block stops the scan
+            puffer_[ende_] = 'x';
+            while (kArt[byte(pos_)] == LEER)
                 ++pos_;
             if (pos_ < ende_)
                 break;
@@ -47,14 +57,27 @@ public:
         }
         if (byte(pos_) == kEndeDerDaten)
             return false;
-        for (;;) { // the token, in runs up to the end of the buffer
-            const size_t anfang = pos_;
-            while (pos_ < ende_ && !leer(byte(pos_)) && byte(pos_) != kEndeDerDaten)
-                ++pos_;
-            wort.append(puffer_ + anfang, pos_ - anfang);
-            if (pos_ < ende_ || !nachfuellen())
-                return true;
+        puffer_[ende_] = ' ';
+        size_t anfang = pos_;
+        while (kArt[byte(pos_)] == WERT)
+            ++pos_;
+        if (pos_ < ende_) { // the whole token in the block
+            wort = std::string_view(puffer_ + anfang, pos_ - anfang);
+            return true;
         }
+        // The token runs on into the next blocks.
+        lang_.assign(puffer_ + anfang, pos_ - anfang);
+        while (nachfuellen()) {
+            puffer_[ende_] = ' ';
+            anfang = pos_;
+            while (kArt[byte(pos_)] == WERT)
+                ++pos_;
+            lang_.append(puffer_ + anfang, pos_ - anfang);
+            if (pos_ < ende_)
+                break;
+        }
+        wort = lang_;
+        return true;
     }
 
 private:
@@ -62,34 +85,88 @@ private:
     bool nachfuellen()
     {
         pos_ = 0;
-        ende_ = std::fread(puffer_, 1, sizeof puffer_, ein_);
+        ende_ = std::fread(puffer_, 1, kBlock, ein_);
         return ende_ != 0;
     }
 
+    static constexpr size_t kBlock = size_t{1} << 16;
     std::FILE* ein_;
-    char puffer_[1 << 16];
+    char puffer_[kBlock + 1]; // one byte more, for the mark that ends a scan
     size_t pos_ = 0;
     size_t ende_ = 0;
+    std::string lang_;
 };
+
+constexpr double kZehnHoch[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The plain decimal form "[-]digits[.digits]" of the sample file, read correctly rounded to
+// single precision as strtof reads it; false for any other form or where this way cannot be
+// sure. With at most 15 digits the digits m and 10^k are exact doubles, so m / 10^k is the
+// correctly rounded double d of the value. Rounding d to float gives the float nearest the value
+// unless d is itself a midpoint between two floats (no midpoint can lie strictly between the
+// value and d, it would be a nearer double); that case, and values outside the normal range of
+// float, are left to the exact reading.
+bool dezimal_lesen(std::string_view wort, float& wert)
+{
+    const char* p = wort.data();
+    const char* const ende = p + wort.size();
+    const bool negativ = p < ende && *p == '-';
+    if (negativ)
+        ++p;
+    uint64_t m = 0;
+    int ziffern = 0;
+    int nachkomma = 0;
+    for (; p < ende && static_cast<unsigned>(*p - '0') < 10; ++p, ++ziffern)
+        m = m * 10 + static_cast<unsigned>(*p - '0');
+    if (p < ende && *p == '.') {
+        const char* const komma = ++p;
+        for (; p < ende && static_cast<unsigned>(*p - '0') < 10; ++p, ++ziffern)
+            m = m * 10 + static_cast<unsigned>(*p - '0');
+        nachkomma = static_cast<int>(p - komma);
+    }
+    if (p != ende || ziffern == 0 || ziffern > 15)
+        return false;
+    if (m == 0) {
+        wert = negativ ? -0.0f : 0.0f;
+        return true;
+    }
+    const double d = static_cast<double>(m) / kZehnHoch[nachkomma];
+    if (!(d >= static_cast<double>(std::numeric_limits<float>::min())
+          && d <= static_cast<double>(std::numeric_limits<float>::max())))
+        return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    // The 29 bits of d below the float's 24: exactly one half of the float's last place.
+    constexpr uint64_t kUnten = (uint64_t{1} << 29) - 1;
+    if ((bits & kUnten) == (uint64_t{1} << 28))
+        return false;
+    const float f = static_cast<float>(d);
+    wert = negativ ? -f : f;
+    return true;
+}
 
 // The token as a finite single-precision number; ends the run with a message naming the value's
 // position and text otherwise.
-float als_zahl(const std::string& wort, int nummer)
+float als_zahl(std::string_view wort, int nummer)
 {
     // The plain decimal forms of the sample file take the fast correctly rounded reading, which
     // gives strtof's result; every other form (a sign "+", hexadecimal, "inf", out of range)
     // goes through strtof itself.
     float wert = 0.0f;
+    if (dezimal_lesen(wort, wert))
+        return wert;
     const char* const anfang = wort.data();
     const char* const ende_wort = anfang + wort.size();
     const std::from_chars_result schnell = std::from_chars(anfang, ende_wort, wert);
     if (schnell.ec == std::errc() && schnell.ptr == ende_wort && std::isfinite(wert))
         return wert;
 
-    const auto zitat = [&] { return wort.size() > 40 ? wort.substr(0, 40) + "..." : wort; };
+    const std::string text(wort);
+    const auto zitat = [&] { return text.size() > 40 ? text.substr(0, 40) + "..." : text; };
     char* ende = nullptr;
-    wert = std::strtof(wort.c_str(), &ende);
-    if (ende == wort.c_str() || *ende != '\0')
+    wert = std::strtof(text.c_str(), &ende);
+    if (ende == text.c_str() || *ende != '\0')
         abbruch("main: Eingabewert Nr. " + std::to_string(nummer) + " ist keine Zahl: \"" + zitat()
                 + "\"");
     if (!std::isfinite(wert))
@@ -135,7 +212,7 @@ bool probe_lesen(std::FILE* datei)
     bool negativ = false;
     anzahl = 0;
     Leser ein(datei);
-    std::string wort;
+    std::string_view wort;
     while (anzahl < MAX_ELEMENTE && ein.naechstes_wort(wort)) {
         float wert = als_zahl(wort, anzahl + 1);
         // Zero and tiny values of either sign become 1e-6, so that ln stays defined.
@@ -194,7 +271,8 @@ int vk_e7_main(int argc, char** argv)
 
     alpha = 0.05f;
 
-    protokoll = std::fopen("Protokol", "wb");
+    ergebnisse_vergessen();
+    protokoll = ergebnis_oeffnen("Protokol");
     std::FILE* ein = std::fopen(argv[2], "rb");
     if (ein == nullptr)
         abbruch("main: Eingabedatei kann nicht geoeffnet werden");
@@ -224,8 +302,7 @@ int vk_e7_main(int argc, char** argv)
 
     vornek(stichprobe, anzahl, TGRENZ, nprobe);
 
-    if (protokoll != nullptr)
-        std::fclose(protokoll);
+    ergebnis_schliessen(protokoll);
     protokoll = nullptr;
     abbruch("main: exit: hopefully without errors.", 0);
 }
