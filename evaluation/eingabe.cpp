@@ -2,6 +2,7 @@
 #include "evaluation/vk_e7.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,27 @@ constexpr std::array<unsigned char, 256> kArt = [] {
     return art;
 }();
 
+// Eight bytes at p, all decimal digits: their value (the bytes in memory order, most significant
+// digit first). The digits are combined in pairs, then in fours, then in all eight, each step one
+// multiplication of the whole word.
+bool acht_ziffern(const char* p, uint64_t& wert)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    // A byte outside '0' to '9' carries into its top bit in one of the two sums.
+    if (((v + 0x4646464646464646u) | (v - 0x3030303030303030u)) & 0x8080808080808080u)
+        return false;
+    v -= 0x3030303030303030u;
+    v = v * 10 + (v >> 8); // each pair of digits in the lower byte of its pair of bytes
+    constexpr uint64_t kMaske = 0x000000FF000000FFu;
+    constexpr uint64_t kHundert = 100 + (uint64_t{1000000} << 32);
+    constexpr uint64_t kEins = 1 + (uint64_t{10000} << 32);
+    wert = (((v & kMaske) * kHundert) + (((v >> 16) & kMaske) * kEins)) >> 32;
+    return true;
+}
+
 // The sample file read in blocks, its tokens taken from the buffer where they lie rather than
 // through a call into the C library per byte.
 class Leser {
@@ -46,34 +68,42 @@ public:
     // The text stays valid up to the next call.
     bool naechstes_wort(std::string_view& wort)
     {
+        // The scans run on locals: the buffer's bytes could alias the members.
+        const auto* const b = reinterpret_cast<const unsigned char*>(puffer_);
+        size_t pos = pos_;
         for (;;) { // white space before the token; the byte after the block stops the scan
             puffer_[ende_] = 'x';
-            while (kArt[byte(pos_)] == LEER)
-                ++pos_;
-            if (pos_ < ende_)
+            while (kArt[b[pos]] == LEER)
+                ++pos;
+            if (pos < ende_)
                 break;
             if (!nachfuellen())
                 return false;
+            pos = 0;
         }
-        if (byte(pos_) == kEndeDerDaten)
+        if (b[pos] == kEndeDerDaten) {
+            pos_ = pos;
             return false;
+        }
         puffer_[ende_] = ' ';
-        size_t anfang = pos_;
-        while (kArt[byte(pos_)] == WERT)
-            ++pos_;
-        if (pos_ < ende_) { // the whole token in the block
-            wort = std::string_view(puffer_ + anfang, pos_ - anfang);
+        size_t anfang = pos;
+        while (kArt[b[pos]] == WERT)
+            ++pos;
+        pos_ = pos;
+        if (pos < ende_) { // the whole token in the block
+            wort = std::string_view(puffer_ + anfang, pos - anfang);
             return true;
         }
         // The token runs on into the next blocks.
-        lang_.assign(puffer_ + anfang, pos_ - anfang);
+        lang_.assign(puffer_ + anfang, pos - anfang);
         while (nachfuellen()) {
             puffer_[ende_] = ' ';
-            anfang = pos_;
-            while (kArt[byte(pos_)] == WERT)
-                ++pos_;
-            lang_.append(puffer_ + anfang, pos_ - anfang);
-            if (pos_ < ende_)
+            pos = 0;
+            while (kArt[b[pos]] == WERT)
+                ++pos;
+            pos_ = pos;
+            lang_.append(puffer_, pos);
+            if (pos < ende_)
                 break;
         }
         wort = lang_;
@@ -81,7 +111,6 @@ public:
     }
 
 private:
-    unsigned char byte(size_t i) const { return static_cast<unsigned char>(puffer_[i]); }
     bool nachfuellen()
     {
         pos_ = 0;
@@ -89,7 +118,7 @@ private:
         return ende_ != 0;
     }
 
-    static constexpr size_t kBlock = size_t{1} << 16;
+    static constexpr size_t kBlock = size_t{1} << 14;
     std::FILE* ein_;
     char puffer_[kBlock + 1]; // one byte more, for the mark that ends a scan
     size_t pos_ = 0;
@@ -121,6 +150,13 @@ bool dezimal_lesen(std::string_view wort, float& wert)
         m = m * 10 + static_cast<unsigned>(*p - '0');
     if (p < ende && *p == '.') {
         const char* const komma = ++p;
+        // The sample file's eight decimals in one step.
+        uint64_t acht = 0;
+        if (ende - p >= 8 && acht_ziffern(p, acht)) {
+            m = m * 100000000 + acht;
+            p += 8;
+            ziffern += 8;
+        }
         for (; p < ende && static_cast<unsigned>(*p - '0') < 10; ++p, ++ziffern)
             m = m * 10 + static_cast<unsigned>(*p - '0');
         nachkomma = static_cast<int>(p - komma);

@@ -9,18 +9,19 @@
 // been emptied first.
 #include "evaluation/vk_e7.h"
 
-#include <cstdint>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
+
+// The length is cut with POSIX ftruncate: standard C++ cuts a file only by its name, through
+// std::filesystem, which would double the size of the program and the time it takes to start.
 
 namespace {
 
 struct OffeneDatei {
     std::FILE* datei = nullptr;
-    std::string name;
-    std::uintmax_t alte_laenge = 0; // the length of the file before it was opened
+    off_t alte_laenge = 0; // the length of the file before it was opened
 };
 
 // The files open at once in a run: the report, the point file and the result file, and the
@@ -37,12 +38,11 @@ OffeneDatei* eintrag(std::FILE* datei)
 
 void abschliessen(OffeneDatei& o)
 {
+    std::fflush(o.datei);
     const long laenge = std::ftell(o.datei);
+    if (laenge >= 0 && o.alte_laenge > laenge)
+        (void)!ftruncate(fileno(o.datei), laenge);
     std::fclose(o.datei);
-    if (laenge >= 0 && o.alte_laenge > static_cast<std::uintmax_t>(laenge)) {
-        std::error_code fehler;
-        std::filesystem::resize_file(o.name, static_cast<std::uintmax_t>(laenge), fehler);
-    }
     o = OffeneDatei{};
 }
 
@@ -52,20 +52,23 @@ std::FILE* ergebnis_oeffnen(const char* name)
 {
     // A regular file that is there is written over; anything else (none, a directory, a device)
     // is opened as before, emptied.
-    std::error_code fehler;
-    std::uintmax_t alte_laenge = std::filesystem::file_size(name, fehler);
-    std::FILE* datei = nullptr;
-    if (!fehler)
-        datei = std::fopen(name, "r+b");
-    if (datei == nullptr) {
-        datei = std::fopen(name, "wb");
-        alte_laenge = 0;
+    std::FILE* datei = std::fopen(name, "r+b");
+    off_t alte_laenge = 0;
+    if (datei != nullptr) {
+        struct stat status {};
+        if (fstat(fileno(datei), &status) == 0 && S_ISREG(status.st_mode)) {
+            alte_laenge = status.st_size;
+        } else {
+            std::fclose(datei);
+            datei = nullptr;
+        }
     }
+    if (datei == nullptr)
+        datei = std::fopen(name, "wb");
     if (datei == nullptr)
         return nullptr;
     if (OffeneDatei* frei = eintrag(nullptr)) {
         frei->datei = datei;
-        frei->name = name;
         frei->alte_laenge = alte_laenge;
     } else if (alte_laenge > 0) {
         // No place to remember the length to cut to (more files open than a run opens): empty

@@ -227,7 +227,7 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
 
     // 6. Plotting positions and the point file.
     const double nf = static_cast<float>(n);
-    char block[1 << 16];
+    char block[1 << 14];
     char* zeile = block;
     for (int i = 1; i <= n; ++i) {
         const double fi = static_cast<float>(i);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ TEST(Eingabe, ReadsEveryValueAsStrtof)
                 // digits: the decimals nearest to where the rounding turns.
                 const float f = std::ldexp(1.0f + static_cast<float>(zufall() % (1u << 23)) / (1u << 23),
                                            static_cast<int>(zufall() % 36) - 12);
-                const double mitte = (static_cast<double>(f) + std::nextafter(f, 1e39f)) / 2.0;
+                const double mitte = (static_cast<double>(f) + std::nextafter(f, std::numeric_limits<float>::infinity())) / 2.0;
                 const int vorne = std::max(1, static_cast<int>(std::floor(std::log10(mitte))) + 1);
                 std::snprintf(text, sizeof text, "%.*f", std::max(0, 19 - vorne - static_cast<int>(zufall() % 7)),
                               mitte * vorzeichen);

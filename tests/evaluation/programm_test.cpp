@@ -696,15 +696,15 @@ TEST_F(Programm, FilesOfWholeRunsAreByteIdenticalToTheKeptOnes)
     }
 }
 
-// The sample is read in blocks of 64 KiB: values that cross a block's end, and white space that
-// fills whole blocks, read as in a plain file.
+// The sample is read in blocks of 16 KiB: values that cross a block's end (the last one spans
+// several), and white space that fills whole blocks, read as in a plain file.
 TEST_F(Programm, ValuesAcrossTheReadersBlocksReadWhole)
 {
     const std::string golden = ZUP_SOURCE_DIR "/tests/evaluation/golden/eins_bis_elf_normal/";
     for (const size_t vorlauf : {size_t{65534}, size_t{65536}, size_t{3 * 65536 - 1}}) {
         SCOPED_TRACE(vorlauf);
         std::string text(vorlauf, ' ');
-        text += "11.000 10 9\t8\r\n7 6 5 4 3 2 1.0";
+        text += "11.000 10 9\t8\r\n7 6 5 4 3 2 1." + std::string(40000, '0');
         text += std::string(70000, '\n') + "\x1a" + "99";
         schreiben("temp.txt", text);
         ASSERT_EQ(auswerten("1").status, 0);
