@@ -80,9 +80,30 @@ void SORT_MARK(TGraph& g)
 {
     // Of equal priorities the one drawn later lies on top and is hit first: a label over a
     // slice, a line or an axis band.
-    std::reverse(g.aHotSpot.begin(), g.aHotSpot.end());
-    std::stable_sort(g.aHotSpot.begin(), g.aHotSpot.end(),
-                     [](const HotSpot& a, const HotSpot& b) { return a.prio() < b.prio(); });
+    // A chart has a handful of priorities and thousands of spots (a bar each): the spots are
+    // taken priority by priority, so each is moved once.
+    std::vector<HotSpot>& spots = g.aHotSpot;
+    std::vector<int> prios;
+    for (const HotSpot& s : spots)
+        if (std::find(prios.begin(), prios.end(), s.prio()) == prios.end()) {
+            prios.push_back(s.prio());
+            if (prios.size() > 16)
+                break;
+        }
+    if (prios.size() > 16) {
+        std::reverse(spots.begin(), spots.end());
+        std::stable_sort(spots.begin(), spots.end(), [](const HotSpot& a, const HotSpot& b) { return a.prio() < b.prio(); });
+        return;
+    }
+    std::sort(prios.begin(), prios.end());
+    static std::vector<HotSpot> sorted;  // kept for its room
+    sorted.clear();
+    sorted.reserve(spots.size());
+    for (int p : prios)
+        for (auto s = spots.rbegin(); s != spots.rend(); ++s)
+            if (s->prio() == p)
+                sorted.push_back(*s);
+    spots.swap(sorted);
 }
 
 std::vector<std::pair<double, double>> MarkHandles(TGraph& g)

@@ -10,4 +10,6 @@ void DeleteSurfaceDC(HDC hdc) { DeleteDC(hdc); }
 
 void ReleaseSurfaceImage(QImage* image) { GdiReleaseImage(image); }
 
+void FlushSurfaceImage(const QImage* image) { GdiFlushImage(image); }
+
 }  // namespace win::detail

@@ -455,6 +455,7 @@ void paintSurface(WindowRec& r)
     *r.repaintAsked = false;  // what is drawn from here on asks again
     QPainter p(r.client);
     QColor bg(GetRValue(r.background), GetGValue(r.background), GetBValue(r.background));
+    FlushSurfaceImage(&r.image);
     if (!r.image.isNull())
         p.drawImage(0, 0, r.image);
     QRect rest = r.client->rect();
@@ -730,7 +731,10 @@ QWidget* FrameWidget(HWND hwnd)
 QImage* WindowImage(HWND hwnd)
 {
     auto* r = Window(hwnd);
-    return r && r->surface ? &r->image : nullptr;
+    if (!r || !r->surface)
+        return nullptr;
+    FlushSurfaceImage(&r->image);
+    return &r->image;
 }
 
 void UpdateSurface(HWND hwnd)

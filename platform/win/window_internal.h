@@ -68,5 +68,7 @@ void DetachMenuOf(HWND hwnd);
 HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw);
 void DeleteSurfaceDC(HDC hdc);
 void ReleaseSurfaceImage(QImage* image);
+// Writes out what contexts on the image have drawn, before the image is shown or read.
+void FlushSurfaceImage(const QImage* image);
 
 }  // namespace win::detail

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +188,78 @@ TEST(GdiDirect, DrawingKeepsToTheUpdateAreaTheClipRegionAndTheImage)
     EXPECT_EQ(whole.pixel(19, 19), qRgb(255, 0, 0));
     EXPECT_EQ(whole.pixel(0, 3), qRgb(0, 0, 0));
     EXPECT_EQ(whole.pixel(19, 3), qRgb(0, 0, 0));
+}
+
+// Narrow fills (the columns of many bars) wait and are written together from the last one
+// back. Whatever order they come in, over each other and over the image's edges, the pixels
+// are those of writing each one at once, and every reader sees them: a copy, a pixel, the image.
+TEST(GdiDirect, ManyNarrowFillsComeOutAsIfWrittenOneByOne)
+{
+    constexpr int w = 150, h = 140;
+    unsigned seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    struct Box {
+        int l, t, r, b;
+        COLORREF pen, brush;
+        bool nullPen;
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < 3000; ++i) {
+        const int l = rnd(w + 20) - 10, t = rnd(h + 20) - 10;
+        const bool wide = i % 500 == 499;  // now and then a fill that writes out what waits
+        const int across = wide ? rnd(40) : rnd(4), down = rnd(10) < 8 ? rnd(h) : rnd(5);
+        boxes.push_back(Box{l, t, l + across, t + down, RGB(rnd(256), rnd(256), 0), RGB(0, rnd(256), rnd(256)), rnd(3) == 0});
+    }
+    auto draw = [&](HDC dc, bool oneByOne) {
+        for (const Box& b : boxes) {
+            HPEN pen = b.nullPen ? HPEN(GetStockObject(NULL_PEN)) : CreatePen(PS_SOLID, 1, b.pen);
+            HBRUSH brush = CreateSolidBrush(b.brush);
+            HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+            Rectangle(dc, b.l, b.t, b.r, b.b);
+            if (b.r - b.l < 3) {
+                RECT rc{b.r, b.t, b.r + 1, b.b};
+                FillRect(dc, &rc, brush);
+            }
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+            DeleteObject(brush);
+            if (!b.nullPen)
+                DeleteObject(pen);
+            if (oneByOne)
+                GetPixel(dc, 0, 0);  // a reader: what waits is written first
+        }
+    };
+    const QImage expected = drawn(QImage::Format_RGB32, w, h, [&](HDC dc) { draw(dc, true); });
+    EXPECT_TRUE(expected == drawn(QImage::Format_RGB32, w, h, [&](HDC dc) { draw(dc, false); })) << "context ended";
+
+    // a memory context read while it still draws
+    HDC mem = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateCompatibleBitmap(mem, w, h);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    RECT all{0, 0, w, h};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(mem, &all, green);
+    DeleteObject(green);
+    draw(mem, false);
+    const QImage copied = drawn(QImage::Format_RGB32, w, h, [&](HDC dc) { BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY); });
+    EXPECT_TRUE(copied == expected) << "copied from a memory context";
+    draw(mem, false);
+    const QRgb middle = expected.pixel(75, 70);
+    EXPECT_EQ(GetPixel(mem, 75, 70), RGB(qRed(middle), qGreen(middle), qBlue(middle))) << "a pixel";
+    draw(mem, false);
+    const QImage* image = BitmapImage(bitmap);
+    ASSERT_NE(image, nullptr);
+    const QImage thrice = drawn(QImage::Format_RGB32, w, h, [&](HDC dc) {
+        for (int i = 0; i < 3; ++i)
+            draw(dc, true);
+    });
+    EXPECT_TRUE(image->convertToFormat(QImage::Format_RGB32) == thrice) << "the bitmap's image";
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Surface {
     ~Surface() { DeleteDC(dc); }
     COLORREF pixel(int x, int y) const
     {
+        GdiFlushImage(&image);  // the context is still drawing
         QRgb v = image.pixel(x, y);
         return RGB(qRed(v), qGreen(v), qBlue(v));
     }

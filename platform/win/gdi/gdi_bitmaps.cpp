@@ -33,7 +33,10 @@ HBITMAP CreateBitmapFromImage(const QImage& image)
 const QImage* BitmapImage(HBITMAP h)
 {
     Object* o = object(h, Kind::Bitmap);
-    return o ? o->image.get() : nullptr;
+    if (!o)
+        return nullptr;
+    flushImage(o->image.get());
+    return o->image.get();
 }
 
 DWORD GetBitmapDimension(HBITMAP h)
@@ -48,6 +51,7 @@ BOOL StretchBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys,
     DCData* src = dcOf(hsrc);
     if (!dst || !src || !src->image)
         return FALSE;
+    flushImage(src->image);
     QRect from = devRect(src->st, xs, ys, xs + ws, ys + hs);
     QImage part = src->image->copy(from);
     if (dst->rec)

@@ -21,6 +21,7 @@ std::unordered_map<QImage*, std::unique_ptr<Surface>>& surfaces()
 void endSurface(Surface* s)
 {
     if (s && s->painter) {
+        flushFills(*s);
         s->painter->end();
         s->painter.reset();
         s->raster = Raster{};
@@ -69,8 +70,22 @@ void applyClip(QPainter& p, const DCData& dc)
         p.setClipping(false);
 }
 
-// The painter of a drawing context, begun on demand; 0 for information and metafile contexts.
 QPainter* painterOf(DCData& dc)
+{
+    if (dc.surface && !dc.surface->pending.empty())
+        flushFills(*dc.surface);
+    return beginPainter(dc);
+}
+
+void flushImage(const QImage* image)
+{
+    auto& all = surfaces();
+    auto it = all.find(const_cast<QImage*>(image));
+    if (it != all.end())
+        flushFills(*it->second);
+}
+
+QPainter* beginPainter(DCData& dc)
 {
     QPainter* p = nullptr;
     if (dc.type == DCType::Image || dc.type == DCType::Memory) {
@@ -185,8 +200,13 @@ QPrinter* PrinterOfDC(HDC hdc)
 QImage* ImageOfDC(HDC hdc)
 {
     DCData* dc = dcOf(hdc);
-    return dc && (dc->type == DCType::Image || dc->type == DCType::Memory) ? dc->image : nullptr;
+    if (!dc || (dc->type != DCType::Image && dc->type != DCType::Memory))
+        return nullptr;
+    flushImage(dc->image);
+    return dc->image;
 }
+
+void GdiFlushImage(const QImage* image) { flushImage(image); }
 
 HDC CreateCompatibleDC(HDC)
 {

@@ -115,8 +115,14 @@ std::unordered_map<QImage*, std::unique_ptr<Surface>>& surfaces();
 void endSurface(Surface* s);
 Surface* acquireSurface(QImage* image);
 void releaseSurface(Surface* s);
-// The painter of a drawing context, begun on demand; 0 for information and metafile contexts.
+// The painter of a drawing context, begun on demand, with the waiting fills written; 0 for
+// information and metafile contexts.
 QPainter* painterOf(DCData& dc);
+// The same without writing the waiting fills: for the direct pixel paths.
+QPainter* beginPainter(DCData& dc);
+// Writes the fills waiting on a surface, or on the surface of an image (none: nothing).
+void flushFills(Surface& s);
+void flushImage(const QImage* image);
 void clipChanged(DCData& dc);
 inline void drawn(DCData& dc)
 {

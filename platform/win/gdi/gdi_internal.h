@@ -31,12 +31,22 @@ struct Raster {
     int width = 0, height = 0;
 };
 
+// A solid fill of the pixels x0 .. x1, y0 .. y1 (inclusive, inside the image) not yet written.
+struct PendingFill {
+    int x0, y0, x1, y1;
+    uint32_t v;
+};
+
 struct Surface {  // the painter that every context on one image shares
     QImage* image = nullptr;
     std::unique_ptr<QPainter> painter;
     Raster raster;
     int refs = 0;
     const DCData* stateOwner = nullptr;
+    // Narrow solid fills (the columns of bars) wait here and are written together, so that
+    // pixels that later fills cover are not written first (flushFills). Whatever else draws
+    // into or reads the pixels writes them out first.
+    std::vector<PendingFill> pending;
 };
 
 struct DCState {

@@ -12,12 +12,13 @@
 namespace gdi {
 namespace {
 
+// The pixels of dc when the direct paths may draw there; the fills waiting on them stay waiting.
 const Raster* directBits(DCData& dc)
 {
     if ((dc.type != DCType::Image && dc.type != DCType::Memory) || !dc.image || dc.st.hasClip ||
         !dc.deviceClip.isEmpty() || dc.st.rop2 != R2_COPYPEN)
         return nullptr;
-    if (!painterOf(dc) || !dc.surface->raster.bits)
+    if (!beginPainter(dc) || !dc.surface->raster.bits)
         return nullptr;
     return &dc.surface->raster;
 }
@@ -196,6 +197,7 @@ bool directLine(DCData& dc, QPoint a, QPoint b)
     Object* o = object(dc.st.pen, Kind::Pen);
     if (!o || o->pen.lopnStyle == PS_NULL)
         return true;
+    flushFills(*dc.surface);
     int width = std::max(1, lenX(dc.st, o->pen.lopnWidth.x));
     uint32_t* bits = raster->bits;
     const int stride = raster->stride, w = raster->width, h = raster->height;
@@ -241,6 +243,82 @@ void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, 
     }
 }
 
+namespace {
+
+constexpr int kNarrow = 4;          // fills at most this wide wait
+constexpr std::size_t kSortFrom = 64;  // fewer waiting fills are written in their order
+constexpr std::size_t kMostWaiting = std::size_t(1) << 16;
+
+// A fill of columns x0 .. x1 of rows y0 .. y1 on s: narrow ones wait, the others are written
+// after the waiting ones.
+void fill(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
+{
+    const Raster& r = s.raster;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, r.width - 1);
+    y1 = std::min(y1, r.height - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+    if (x1 - x0 < kNarrow) {
+        if (s.pending.size() >= kMostWaiting)
+            flushFills(s);
+        s.pending.push_back(PendingFill{x0, y0, x1, y1, v});
+        return;
+    }
+    flushFills(s);
+    fillSpan(r.bits, r.stride, r.width, r.height, x0, y0, x1, y1, v);
+}
+
+}  // namespace
+
+// The waiting fills, from the last back to the first: a bit per pixel, column by column, marks
+// what a later fill has written, so each pixel is written once, by the last fill that covers it.
+void flushFills(Surface& s)
+{
+    if (s.pending.empty())
+        return;
+    const Raster& r = s.raster;
+    if (s.pending.size() < kSortFrom) {
+        for (const PendingFill& f : s.pending)
+            fillSpan(r.bits, r.stride, r.width, r.height, f.x0, f.y0, f.x1, f.y1, f.v);
+        s.pending.clear();
+        return;
+    }
+    int lo = r.width, hi = -1;
+    for (const PendingFill& f : s.pending) {
+        lo = std::min(lo, f.x0);
+        hi = std::max(hi, f.x1);
+    }
+    const std::size_t wordsPerColumn = std::size_t(r.height + 63) / 64;
+    static std::vector<uint64_t> written;
+    written.assign(std::size_t(hi - lo + 1) * wordsPerColumn, 0);
+    const std::size_t stride = std::size_t(r.stride);
+    for (auto f = s.pending.rbegin(); f != s.pending.rend(); ++f) {
+        for (int x = f->x0; x <= f->x1; ++x) {
+            uint64_t* column = written.data() + std::size_t(x - lo) * wordsPerColumn;
+            uint32_t* const top = r.bits + std::size_t(x);
+            for (int word = f->y0 / 64; word <= f->y1 / 64; ++word) {
+                const int base = word * 64;
+                const int a = std::max(f->y0, base) - base, b = std::min(f->y1, base + 63) - base;
+                const uint64_t rows = (~uint64_t(0) >> (63 - (b - a))) << a;
+                uint64_t open = rows & ~column[word];
+                column[word] |= rows;
+                while (open) {
+                    const int first = __builtin_ctzll(open);
+                    const uint64_t rest = ~(open >> first);
+                    const int n = rest ? __builtin_ctzll(rest) : 64 - first;
+                    uint32_t* p = top + std::size_t(base + first) * stride;
+                    for (int k = 0; k < n; ++k, p += stride)
+                        *p = f->v;
+                    open &= n == 64 ? 0 : ~(((uint64_t(1) << n) - 1) << first);
+                }
+            }
+        }
+    }
+    s.pending.clear();
+}
+
 bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
 {
     Object* o = object(brush, Kind::Brush);
@@ -249,8 +327,7 @@ bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
     const Raster* raster = directBits(dc);
     if (!raster)
         return false;
-    fillSpan(raster->bits, raster->stride, raster->width, raster->height, r.left(), r.top(), r.right(), r.bottom(),
-             pixelOf(o->brush.lbColor));
+    fill(*dc.surface, r.left(), r.top(), r.right(), r.bottom(), pixelOf(o->brush.lbColor));
     drawn(dc);
     return true;
 }
@@ -259,8 +336,8 @@ bool directFill(DCData& dc, const QRect& r, HBRUSH brush)
 // none in MM_TEXT; false leaves it to the painter. The pixels are the painter's: the figure's
 // box runs from the first corner's pixel to the one before the second corner (one pixel back
 // past the first when the box is empty); a pen draws the box's border and the brush the inside,
-// a null pen leaves the brush the box less its last column and row. Boxes one pixel wide or
-// high with a pen are left to the painter.
+// a null pen leaves the brush the box less its last column and row; a box one pixel wide or
+// high is all border, an empty one two pixels along its empty side.
 bool directRectangle(DCData& dc, int l, int t, int r, int b)
 {
     if (dc.st.mapMode != MM_TEXT)
@@ -274,30 +351,37 @@ bool directRectangle(DCData& dc, int l, int t, int r, int b)
     if (!nullBrush && brush->brush.lbStyle != BS_SOLID)
         return false;
     const QRect d = devRect(dc.st, l, t, r, b);
-    if (!nullPen && (d.width() == 1 || d.height() == 1))
-        return false;
     const Raster* raster = directBits(dc);
     if (!raster)
         return false;
-    uint32_t* bits = raster->bits;
-    const int stride = raster->stride, w = raster->width, h = raster->height;
+    Surface& s = *dc.surface;
+    if (!nullPen && d.isEmpty() && (d.width() == 1 || d.height() == 1)) {
+        // an empty box one pixel high or wide: two pixels along the empty side (the painter's
+        // look; at the image's edge the painter's own)
+        const int x1 = d.left() + (d.width() == 0 ? 1 : 0), y1 = d.top() + (d.height() == 0 ? 1 : 0);
+        if (d.left() < 0 || d.top() < 0 || x1 >= raster->width || y1 >= raster->height)
+            return false;
+        fill(s, d.left(), d.top(), x1, y1, pixelOf(pen->pen.lopnColor));
+        drawn(dc);
+        return true;
+    }
     // the box's corner pixels: from the first corner to one before the second
     const int xa = d.left(), xb = d.left() + d.width() - 1, ya = d.top(), yb = d.top() + d.height() - 1;
     const int x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
     if (nullPen) {
         if (!nullBrush)
-            fillSpan(bits, stride, w, h, x0, y0, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
+            fill(s, x0, y0, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
     } else {
         if (!nullBrush)
-            fillSpan(bits, stride, w, h, x0 + 1, y0 + 1, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
+            fill(s, x0 + 1, y0 + 1, x1 - 1, y1 - 1, pixelOf(brush->brush.lbColor));
         const uint32_t on = pixelOf(pen->pen.lopnColor);
         if (x1 - x0 <= 1 || y1 - y0 <= 1) {
-            fillSpan(bits, stride, w, h, x0, y0, x1, y1, on);  // all border
+            fill(s, x0, y0, x1, y1, on);  // all border
         } else {
-            fillSpan(bits, stride, w, h, x0, y0, x1, y0, on);
-            fillSpan(bits, stride, w, h, x0, y1, x1, y1, on);
-            fillSpan(bits, stride, w, h, x0, y0 + 1, x0, y1 - 1, on);
-            fillSpan(bits, stride, w, h, x1, y0 + 1, x1, y1 - 1, on);
+            fill(s, x0, y0, x1, y0, on);
+            fill(s, x0, y1, x1, y1, on);
+            fill(s, x0, y0 + 1, x0, y1 - 1, on);
+            fill(s, x1, y0 + 1, x1, y1 - 1, on);
         }
     }
     drawn(dc);
@@ -353,6 +437,7 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
     const Raster* raster = directBits(dc);
     if (!raster)
         return false;
+    flushFills(*dc.surface);
     const int w = raster->width, h = raster->height;
     std::vector<PolyEdge> edges;
     edges.reserve(std::size_t(n));

@@ -23,6 +23,9 @@ HDC CreateImageDC(QImage* image, std::function<void()> onDraw = {});
 // Gives up the painter that contexts on *image hold, so that the image may be resized or
 // replaced; contexts on it take a new painter on their next drawing.
 void GdiReleaseImage(QImage* image);
+// Writes out what contexts on *image have drawn but not yet written, before the image is read
+// while they may still draw (a window's paint).
+void GdiFlushImage(const QImage* image);
 // Limits drawing of an image or printer context to a device region (a paint's update area);
 // an empty region lifts the limit.
 void SetDCDeviceClip(HDC hdc, const QRegion& region);

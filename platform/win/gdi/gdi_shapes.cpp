@@ -146,6 +146,21 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b)
     }
     if (directRectangle(*dc, l, t, r, b))
         return TRUE;
+    // A box one pixel wide or high is all outline (a zero-width bar); Qt's stroke of such a flat
+    // path leaves out its first pixel and may reach past the box.
+    const QRect d = devRect(dc->st, l, t, r, b);
+    if ((d.width() == 1 || d.height() == 1) && !d.isEmpty() && dc->type != DCType::Info) {
+        const PenInfo pi = penOf(*dc);
+        if (!pi.null && !pi.styled && pi.width <= 1) {
+            QPainter* p = painterOf(*dc);
+            if (!p)
+                return FALSE;
+            CompositionScope cs(*p, dc->st.rop2);
+            p->fillRect(d, pi.pen.color());
+            drawn(*dc);
+            return TRUE;
+        }
+    }
     return figure(*dc, [&](bool nullPen) {
         QPainterPath path;
         path.addRect(figureBox(dc->st, l, t, r, b, nullPen));
@@ -253,13 +268,13 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
         SelectObject(hdc, old);
         return 1;
     }
+    QRect d = devRect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+    if (!d.isEmpty() && directFill(*dc, d, brush))
+        return 1;
     QPainter* p = painterOf(*dc);
     if (!p)
         return dc->type == DCType::Info;
-    QRect d = devRect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
     if (d.isEmpty())
-        return 1;
-    if (directFill(*dc, d, brush))
         return 1;
     BrushInfo bi = brushInfo(*dc, brush);
     if (!bi.null) {
@@ -355,6 +370,7 @@ COLORREF GetPixel(HDC hdc, int x, int y)
     ZUP_DC_OR(CLR_INVALID)
     if (!dc->image)
         return CLR_INVALID;
+    flushImage(dc->image);
     QPoint d = mapPt(dc->st, x, y);
     if (!dc->image->rect().contains(d))
         return CLR_INVALID;
