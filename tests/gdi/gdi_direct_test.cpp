@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,6 +261,45 @@ TEST(GdiDirect, ManyNarrowFillsComeOutAsIfWrittenOneByOne)
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
+}
+
+// A solid one-pixel line is Bresenham's from its start up to before its end, on every slope:
+// steep lines run down each column in one go, and must still step across where Bresenham does.
+TEST(GdiDirect, SolidLinesTakeBresenhamsPixelsOnEverySlope)
+{
+    constexpr int w = 64, h = 200;
+    auto reference = [](QImage& image, int x0, int y0, int x1, int y1) {
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy, x = x0, y = y0;
+        for (int i = std::max(dx, -dy); i > 0; --i) {
+            image.setPixel(x, y, qRgb(0, 0, 0));
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    };
+    unsigned seed = 99;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int x0 = rnd(w), y0 = rnd(h), x1 = i % 4 == 0 ? rnd(w) : std::clamp(x0 + rnd(9) - 4, 0, w - 1), y1 = rnd(h);
+        QImage expected(w, h, QImage::Format_RGB32);
+        expected.fill(QColor(0, 255, 0));
+        reference(expected, x0, y0, x1, y1);
+        const QImage got = drawn(QImage::Format_RGB32, w, h, [&](HDC dc) {
+            MoveToEx(dc, x0, y0, nullptr);
+            LineTo(dc, x1, y1);
+        });
+        ASSERT_TRUE(got == expected) << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
 }
 
 }  // namespace

@@ -133,6 +133,8 @@ inline DCData* dcOf(HDC h)
     return o ? o->dc.get() : nullptr;
 }
 HANDLE addObject(std::unique_ptr<Object> obj);
+// A new object of the kind, made afresh or from one given up.
+std::unique_ptr<Object> newObject(Kind kind);
 void removeObject(HANDLE h);
 
 // Recording side of metafile contexts (metafile.cpp)

@@ -97,11 +97,48 @@ HANDLE addObject(std::unique_ptr<Object> obj)
     return 0;  // the table is full
 }
 
+namespace {
+
+// Pens and brushes given up, kept for the next ones: a chart makes and deletes a pen and a
+// brush for every bar.
+std::vector<std::unique_ptr<Object>>& spares()
+{
+    static std::vector<std::unique_ptr<Object>> s;
+    return s;
+}
+
+}  // namespace
+
+std::unique_ptr<Object> newObject(Kind kind)
+{
+    auto& s = spares();
+    if (s.empty())
+        return std::make_unique<Object>(kind);
+    std::unique_ptr<Object> o = std::move(s.back());
+    s.pop_back();
+    // only pens and brushes are kept: what else they hold was never set
+    o->kind = kind;
+    o->selected = 0;
+    o->pen = LOGPEN{};
+    o->brush = LOGBRUSH{};
+    o->qpenWidth = -1;
+    o->qpen.reset();
+    o->qpenThin.reset();
+    o->qpenStyled = false;
+    o->qbrushMade = false;
+    o->qbrush.reset();
+    return o;
+}
+
 void removeObject(HANDLE h)
 {
     auto& t = table();
     if (h && t.entries[h] && !t.entries[h]->stock) {
-        t.entries[h].reset();
+        const Kind kind = t.entries[h]->kind;
+        if ((kind == Kind::Pen || kind == Kind::Brush) && spares().size() < 64)
+            spares().push_back(std::move(t.entries[h]));
+        else
+            t.entries[h].reset();
         --t.live;
     }
 }
@@ -287,7 +324,7 @@ HPEN CreatePenIndirect(const LOGPEN* lp)
 {
     if (!lp || lp->lopnStyle > PS_INSIDEFRAME)
         return 0;
-    auto o = std::make_unique<Object>(Kind::Pen);
+    auto o = newObject(Kind::Pen);
     o->pen = *lp;
     o->pen.lopnColor &= 0x00FFFFFF;
     if (o->pen.lopnWidth.x < 0)
@@ -313,7 +350,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
 {
     if (!lb || (lb->lbStyle != BS_SOLID && lb->lbStyle != BS_NULL && lb->lbStyle != BS_HATCHED))
         return 0;
-    auto o = std::make_unique<Object>(Kind::Brush);
+    auto o = newObject(Kind::Brush);
     o->brush = *lb;
     o->brush.lbColor &= 0x00FFFFFF;
     return addObject(std::move(o));

@@ -78,12 +78,25 @@ void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff
             err += dy + (down ? dx : 0);
             at += sx + (down ? stepY : 0);
         }
-    } else {
+    } else if (-dy < 4 * dx) {
         for (int i = 0; i < n; ++i) {
             bits[at] = on;
             const bool across = 2 * err >= dy;
             err += dx + (across ? dy : 0);
             at += stepY + (across ? sx : 0);
+        }
+    } else {
+        // A steep line: a run down each column, as long as the steps until the error calls for
+        // a step across (the same steps, without a decision at every pixel).
+        for (int left = n; left > 0;) {
+            const int64_t need = int64_t(dy) - 2 * int64_t(err);  // 2 * err must grow by this
+            const int64_t down = dx == 0 ? left : need <= 0 ? 0 : (need + 2 * int64_t(dx) - 1) / (2 * int64_t(dx));
+            const int run = int(std::min<int64_t>(down + 1, left));
+            for (int i = 0; i < run; ++i, at += stepY)
+                bits[at] = on;
+            left -= run;
+            err += run * dx + dy;
+            at += sx;
         }
     }
 }
@@ -476,32 +489,32 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
                 active[j] = active[j - 1];
             active[j] = moved;
         }
-        uint32_t* row = raster->bits + std::size_t(y) * std::size_t(raster->stride);
-        int count = 0;
-        for (std::size_t k = 0; k + 1 < active.size(); ++k) {
-            count += winding ? active[k].winding : 1;
-            const bool inside = winding ? count != 0 : (count & 1) != 0;
-            if (!inside)
-                continue;
-            const int x0 = std::max(active[k].x, 0), x1 = std::min(active[k + 1].x, w);
-            if (x0 < x1)
-                std::fill(row + x0, row + x1, v);
+        uint32_t* const row = raster->bits + std::size_t(y) * std::size_t(raster->stride);
+        const auto span = [&](int x0, int x1) {  // the spans of an area chart are a few pixels each
+            for (uint32_t *p = row + std::max(x0, 0), *end = row + std::min(x1, w); p < end; ++p)
+                *p = v;
+        };
+        if (winding) {
+            int count = 0;
+            for (std::size_t k = 0; k + 1 < active.size(); ++k)
+                if ((count += active[k].winding) != 0)
+                    span(active[k].x, active[k + 1].x);
+        } else {
+            for (std::size_t k = 0; k + 1 < active.size(); k += 2)
+                span(active[k].x, active[k + 1].x);
         }
-        // on to the next row, dropping the edges that end here
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < active.size(); ++k) {
-            ActiveEdge e = active[k];
-            if (e.y1 <= y + 1)
-                continue;
+        // on to the next row; the edges that end here are dropped
+        bool ends = false;
+        for (ActiveEdge& e : active) {
+            ends |= e.y1 <= y + 1;
             e.x += e.stepX;
             e.e -= e.stepE;
-            if (e.e < 0) {
-                e.e += e.den;
-                ++e.x;
-            }
-            active[kept++] = e;
+            const int carry = e.e < 0 ? 1 : 0;
+            e.e += carry * e.den;
+            e.x += carry;
         }
-        active.resize(kept);
+        if (ends)
+            std::erase_if(active, [y](const ActiveEdge& e) { return e.y1 <= y + 1; });
     }
     drawn(dc);
     return true;
