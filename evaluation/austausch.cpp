@@ -5,6 +5,7 @@
 #include "evaluation/auswertung.h"
 #include "evaluation/vk_e7.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -42,7 +43,10 @@ inline bool skaliert_runden(double wert, int nachkomma, uint64_t& betrag)
     const auto ganz = static_cast<int64_t>(p);
     const double r = p - static_cast<double>(ganz);
     const auto q = static_cast<uint64_t>(ganz);
-    betrag = r > 0.5 ? q + 1 : r == 0.5 ? auf_gleichstand(wert, faktor, q) : q;
+    // Without a branch on the fraction: its half is as often above as below 0.5.
+    betrag = q + static_cast<uint64_t>(r > 0.5);
+    if (r == 0.5) [[unlikely]]
+        betrag = auf_gleichstand(wert, faktor, q);
     return true;
 }
 
@@ -69,6 +73,18 @@ constexpr uint64_t kZehnHochGanz[] = {1ull,
                                       100000000000000000ull,
                                       1000000000000000000ull,
                                       10000000000000000000ull};
+
+// The numbers 0 to 999: their digits from the first byte on, and their count in the fourth.
+constexpr std::array<std::array<char, 4>, 1000> kBisTausend = [] {
+    std::array<std::array<char, 4>, 1000> tafel{};
+    for (int v = 0; v < 1000; ++v) {
+        const int n = v < 10 ? 1 : v < 100 ? 2 : 3;
+        for (int k = n - 1, w = v; k >= 0; --k, w /= 10)
+            tafel[static_cast<size_t>(v)][static_cast<size_t>(k)] = static_cast<char>('0' + w % 10);
+        tafel[static_cast<size_t>(v)][3] = static_cast<char>(n);
+    }
+    return tafel;
+}();
 
 // The number of decimal digits of v (1 for 0); the integer parts of the files' numbers have one
 // to three.
@@ -129,13 +145,14 @@ char* fest_mit(char* p, double wert)
     constexpr uint64_t teiler = kZehnHochGanz[K];
     const uint64_t ganz = betrag / teiler;
     const auto rest = static_cast<uint32_t>(betrag - ganz * teiler);
-    if (std::signbit(wert))
-        *p++ = '-';
-    if (ganz < 10) {
-        *p++ = static_cast<char>('0' + ganz);
-    } else if (ganz < 100) {
-        std::memcpy(p, kPaare + 2 * ganz, 2);
-        p += 2;
+    // Sign and integer part without a branch on the digits below 1000 (the files' numbers have
+    // one to three, in any order): the sign is written and counted or not, and the table entry's
+    // four bytes hold the digits and their count.
+    *p = '-';
+    p += std::signbit(wert) ? 1 : 0;
+    if (ganz < 1000) {
+        std::memcpy(p, kBisTausend[ganz].data(), 4);
+        p += kBisTausend[ganz][3];
     } else {
         const int n = stellen(ganz);
         p += n;
@@ -327,11 +344,16 @@ char* punkt_zeile(char* ziel, int i, const double werte[6])
     const uint64_t betrag = static_cast<uint64_t>(negativ ? -static_cast<int64_t>(i) : i);
     const int n = stellen(betrag);
     char* p = ziel;
-    for (int frei = 5 - n - (negativ ? 1 : 0); frei > 0; --frei)
-        *p++ = ' ';
-    if (negativ)
-        *p++ = '-';
-    p += n;
+    if (!negativ && n <= 5) {
+        std::memcpy(p, "     ", 5);
+        p += 5;
+    } else {
+        for (int frei = 5 - n - (negativ ? 1 : 0); frei > 0; --frei)
+            *p++ = ' ';
+        if (negativ)
+            *p++ = '-';
+        p += n;
+    }
     ziffern_vor(p, betrag, n);
     for (int k = 0; k < 6; ++k) {
         *p++ = ' ';

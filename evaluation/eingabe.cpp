@@ -57,89 +57,18 @@ bool acht_ziffern(const char* p, uint64_t& wert)
     return true;
 }
 
-// The sample file read in blocks, its tokens taken from the buffer where they lie rather than
-// through a call into the C library per byte.
-class Leser {
-public:
-    explicit Leser(std::FILE* ein) : ein_(ein) {}
-
-    // Reads the next white-space separated token; false at the end of the data (end of file,
-    // a read fault, which ferror tells, or the end mark 0x1A, which stays for the next call).
-    // The text stays valid up to the next call.
-    bool naechstes_wort(std::string_view& wort)
-    {
-        // The scans run on locals: the buffer's bytes could alias the members.
-        const auto* const b = reinterpret_cast<const unsigned char*>(puffer_);
-        size_t pos = pos_;
-        for (;;) { // white space before the token; the byte after the block stops the scan
-            puffer_[ende_] = 'x';
-            while (kArt[b[pos]] == LEER)
-                ++pos;
-            if (pos < ende_)
-                break;
-            if (!nachfuellen())
-                return false;
-            pos = 0;
-        }
-        if (b[pos] == kEndeDerDaten) {
-            pos_ = pos;
-            return false;
-        }
-        puffer_[ende_] = ' ';
-        size_t anfang = pos;
-        while (kArt[b[pos]] == WERT)
-            ++pos;
-        pos_ = pos;
-        if (pos < ende_) { // the whole token in the block
-            wort = std::string_view(puffer_ + anfang, pos - anfang);
-            return true;
-        }
-        // The token runs on into the next blocks.
-        lang_.assign(puffer_ + anfang, pos - anfang);
-        while (nachfuellen()) {
-            puffer_[ende_] = ' ';
-            pos = 0;
-            while (kArt[b[pos]] == WERT)
-                ++pos;
-            pos_ = pos;
-            lang_.append(puffer_, pos);
-            if (pos < ende_)
-                break;
-        }
-        wort = lang_;
-        return true;
-    }
-
-private:
-    bool nachfuellen()
-    {
-        pos_ = 0;
-        ende_ = std::fread(puffer_, 1, kBlock, ein_);
-        return ende_ != 0;
-    }
-
-    static constexpr size_t kBlock = size_t{1} << 14;
-    std::FILE* ein_;
-    char puffer_[kBlock + 1]; // one byte more, for the mark that ends a scan
-    size_t pos_ = 0;
-    size_t ende_ = 0;
-    std::string lang_;
-};
-
 constexpr double kZehnHoch[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The plain decimal form "[-]digits[.digits]" of the sample file, read correctly rounded to
-// single precision as strtof reads it; false for any other form or where this way cannot be
+// The plain decimal form "[-]digits[.digits]" at p (up to ende), read correctly rounded to
+// single precision as strtof reads it: the end of its text, or null where this way cannot be
 // sure. With at most 15 digits the digits m and 10^k are exact doubles, so m / 10^k is the
 // correctly rounded double d of the value. Rounding d to float gives the float nearest the value
 // unless d is itself a midpoint between two floats (no midpoint can lie strictly between the
 // value and d, it would be a nearer double); that case, and values outside the normal range of
 // float, are left to the exact reading.
-bool dezimal_lesen(std::string_view wort, float& wert)
+const char* dezimal_lesen(const char* p, const char* const ende, float& wert)
 {
-    const char* p = wort.data();
-    const char* const ende = p + wort.size();
     const bool negativ = p < ende && *p == '-';
     if (negativ)
         ++p;
@@ -161,25 +90,25 @@ bool dezimal_lesen(std::string_view wort, float& wert)
             m = m * 10 + static_cast<unsigned>(*p - '0');
         nachkomma = static_cast<int>(p - komma);
     }
-    if (p != ende || ziffern == 0 || ziffern > 15)
-        return false;
+    if (ziffern == 0 || ziffern > 15)
+        return nullptr;
     if (m == 0) {
         wert = negativ ? -0.0f : 0.0f;
-        return true;
+        return p;
     }
     const double d = static_cast<double>(m) / kZehnHoch[nachkomma];
     if (!(d >= static_cast<double>(std::numeric_limits<float>::min())
           && d <= static_cast<double>(std::numeric_limits<float>::max())))
-        return false;
+        return nullptr;
     uint64_t bits = 0;
     std::memcpy(&bits, &d, sizeof bits);
     // The 29 bits of d below the float's 24: exactly one half of the float's last place.
     constexpr uint64_t kUnten = (uint64_t{1} << 29) - 1;
     if ((bits & kUnten) == (uint64_t{1} << 28))
-        return false;
+        return nullptr;
     const float f = static_cast<float>(d);
     wert = negativ ? -f : f;
-    return true;
+    return p;
 }
 
 // The token as a finite single-precision number; ends the run with a message naming the value's
@@ -190,7 +119,7 @@ float als_zahl(std::string_view wort, int nummer)
     // gives strtof's result; every other form (a sign "+", hexadecimal, "inf", out of range)
     // goes through strtof itself.
     float wert = 0.0f;
-    if (dezimal_lesen(wort, wert))
+    if (dezimal_lesen(wort.data(), wort.data() + wort.size(), wert) == wort.data() + wort.size())
         return wert;
     const char* const anfang = wort.data();
     const char* const ende_wort = anfang + wort.size();
@@ -210,6 +139,97 @@ float als_zahl(std::string_view wort, int nummer)
                 + " ist keine endliche Zahl: \"" + zitat() + "\"");
     return wert;
 }
+
+// The sample file read in blocks, its tokens taken from the buffer where they lie rather than
+// through a call into the C library per byte.
+class Leser {
+public:
+    explicit Leser(std::FILE* ein) : ein_(ein) {}
+
+    // Reads the next white-space separated token as a number (als_zahl, nummer its position);
+    // false at the end of the data (end of file, a read fault, which ferror tells, or the end
+    // mark 0x1A, which stays for the next call). A plain decimal is read where it lies.
+    bool naechster_wert(float& wert, int nummer)
+    {
+        if (!wortanfang())
+            return false;
+        const char* const anfang = puffer_ + pos_;
+        const char* const ende = puffer_ + ende_;
+        const char* const schluss = dezimal_lesen(anfang, ende, wert);
+        if (schluss != nullptr && schluss < ende && kArt[static_cast<unsigned char>(*schluss)] != WERT) {
+            pos_ = static_cast<size_t>(schluss - puffer_);
+            return true;
+        }
+        std::string_view wort;
+        wort_lesen(wort);
+        wert = als_zahl(wort, nummer);
+        return true;
+    }
+
+private:
+    // Goes to the start of the next token; false at the end of the data.
+    bool wortanfang()
+    {
+        // The scans run on locals: the buffer's bytes could alias the members.
+        const auto* const b = reinterpret_cast<const unsigned char*>(puffer_);
+        size_t pos = pos_;
+        for (;;) { // the byte after the block stops the scan
+            puffer_[ende_] = 'x';
+            while (kArt[b[pos]] == LEER)
+                ++pos;
+            if (pos < ende_)
+                break;
+            if (!nachfuellen())
+                return false;
+            pos = 0;
+        }
+        pos_ = pos;
+        return b[pos] != kEndeDerDaten;
+    }
+
+    // The token from its start on; the text stays valid up to the next call.
+    void wort_lesen(std::string_view& wort)
+    {
+        const auto* const b = reinterpret_cast<const unsigned char*>(puffer_);
+        size_t pos = pos_;
+        puffer_[ende_] = ' ';
+        const size_t anfang = pos;
+        while (kArt[b[pos]] == WERT)
+            ++pos;
+        pos_ = pos;
+        if (pos < ende_) { // the whole token in the block
+            wort = std::string_view(puffer_ + anfang, pos - anfang);
+            return;
+        }
+        // The token runs on into the next blocks.
+        lang_.assign(puffer_ + anfang, pos - anfang);
+        while (nachfuellen()) {
+            puffer_[ende_] = ' ';
+            pos = 0;
+            while (kArt[b[pos]] == WERT)
+                ++pos;
+            pos_ = pos;
+            lang_.append(puffer_, pos);
+            if (pos < ende_)
+                break;
+        }
+        wort = lang_;
+    }
+
+    bool nachfuellen()
+    {
+        pos_ = 0;
+        ende_ = std::fread(puffer_, 1, kBlock, ein_);
+        return ende_ != 0;
+    }
+
+    static constexpr size_t kBlock = size_t{1} << 14;
+    std::FILE* ein_;
+    char puffer_[kBlock + 1]; // one byte more, for the mark that ends a scan
+    size_t pos_ = 0;
+    size_t ende_ = 0;
+    std::string lang_;
+};
 
 } // namespace
 
@@ -248,9 +268,8 @@ bool probe_lesen(std::FILE* datei)
     bool negativ = false;
     anzahl = 0;
     Leser ein(datei);
-    std::string_view wort;
-    while (anzahl < MAX_ELEMENTE && ein.naechstes_wort(wort)) {
-        float wert = als_zahl(wort, anzahl + 1);
+    float wert = 0.0f;
+    while (anzahl < MAX_ELEMENTE && ein.naechster_wert(wert, anzahl + 1)) {
         // Zero and tiny values of either sign become 1e-6, so that ln stays defined.
         if (std::fabs(wert) < kKleinsterWert)
             wert = static_cast<float>(kKleinsterWert);
@@ -259,10 +278,8 @@ bool probe_lesen(std::FILE* datei)
         stichprobe[anzahl] = wert;
         ++anzahl;
     }
-    if (anzahl == MAX_ELEMENTE && ein.naechstes_wort(wort)) {
-        als_zahl(wort, MAX_ELEMENTE + 1);
+    if (anzahl == MAX_ELEMENTE && ein.naechster_wert(wert, MAX_ELEMENTE + 1))
         abbruch("main: bitte MAX_ELEMENTE in header file erhoehen!");
-    }
     return negativ;
 }
 
