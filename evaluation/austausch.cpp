@@ -243,7 +243,10 @@ char* formatieren(char* ziel, char* const ende, const char* format, std::va_list
         }
         char* const anfang = p;
         if (*f == 's' && breite == 0 && genauigkeit < 0) {
-            for (const char* t = va_arg(args, const char*); *t != '\0'; ++t) {
+            const char* t = va_arg(args, const char*);
+            if (t == nullptr)
+                return nullptr;
+            for (; *t != '\0'; ++t) {
                 if (ende - p < 2)
                     return nullptr;
                 if (*t == '\n')
