@@ -12,10 +12,11 @@ void abbruch(const std::string& meldung)
 
 void abbruch(const std::string& meldung, int status)
 {
-    if (std::FILE* datei = std::fopen("abbruch.err", "wb")) {
+    // The report and the result files keep what was written of them.
+    ergebnisse_schliessen();
+    if (std::FILE* datei = ergebnis_oeffnen("abbruch.err")) {
         std::fprintf(datei, "exit: %s\r\n", meldung.c_str());
-        std::fclose(datei);
+        ergebnis_schliessen(datei);
     }
-    // exit flushes and closes the report and the result files as far as they were written.
     std::exit(status);
 }

@@ -5,58 +5,28 @@
 #include "evaluation/auswertung.h"
 #include "evaluation/vk_e7.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-void dos_printf(std::FILE* aus, const char* format, ...)
-{
-    if (aus == nullptr)
-        return;
-    char puffer[512];
-    std::va_list args;
-    va_start(args, format);
-    std::va_list kopie;
-    va_copy(kopie, args);
-    const int laenge = std::vsnprintf(puffer, sizeof puffer, format, args);
-    va_end(args);
-    if (laenge < 0) {
-        va_end(kopie);
-        return;
-    }
-    std::vector<char> gross;
-    const char* text = puffer;
-    if (static_cast<size_t>(laenge) >= sizeof puffer) {
-        gross.resize(static_cast<size_t>(laenge) + 1);
-        std::vsnprintf(gross.data(), gross.size(), format, kopie);
-        text = gross.data();
-    }
-    va_end(kopie);
-    dos_schreiben(aus, text, static_cast<size_t>(laenge));
-}
-
-void dos_schreiben(std::FILE* aus, const char* text, size_t laenge)
-{
-    if (aus == nullptr)
-        return;
-    size_t anfang = 0;
-    for (size_t i = 0; i < laenge; ++i) {
-        if (text[i] == '\n') {
-            std::fwrite(text + anfang, 1, i - anfang, aus);
-            std::fwrite("\r\n", 1, 2, aus);
-            anfang = i + 1;
-        }
-    }
-    std::fwrite(text + anfang, 1, laenge - anfang, aus);
-}
-
 namespace {
 
 constexpr double kZehnHoch[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// p = |wert * faktor| lies exactly on the tie q + 0.5: the exact error e of the product decides.
+uint64_t auf_gleichstand(double wert, double faktor, uint64_t q)
+{
+    // The error of |wert * faktor|, with the sign of the magnitude.
+    const double e = std::signbit(wert) ? -std::fma(wert, faktor, -(wert * faktor))
+                                        : std::fma(wert, faktor, -(wert * faktor));
+    return e > 0.0 || (e == 0.0 && (q & 1) != 0) ? q + 1 : q;
+}
 
 // wert * 10^nachkomma rounded to the nearest integer, ties to even, exactly as printf rounds the
 // exact binary value; false where the fast way cannot be sure (the caller then formats exactly).
@@ -64,20 +34,19 @@ constexpr double kZehnHoch[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9
 // |p| < 2^52 the fraction r = p - trunc(p) is exact, and only r = +-0.5 (p on a tie) lets e
 // decide: any other r lies at least one unit of p's last place from the tie, more than |e| can
 // move it.
-bool skaliert_runden(double wert, int nachkomma, uint64_t& betrag)
+inline bool skaliert_runden(double wert, int nachkomma, uint64_t& betrag)
 {
     const double faktor = kZehnHoch[nachkomma];
     const double p = std::fabs(wert * faktor);
     if (!(p < 4503599627370496.0)) // 2^52; also refuses NaN
         return false;
-    // The error of |wert * faktor|, with the sign of the magnitude.
-    const double e = std::signbit(wert) ? -std::fma(wert, faktor, -(wert * faktor))
-                                        : std::fma(wert, faktor, -(wert * faktor));
-    uint64_t q = static_cast<uint64_t>(p);
-    const double r = p - static_cast<double>(q);
-    if (r > 0.5 || (r == 0.5 && (e > 0.0 || (e == 0.0 && (q & 1) != 0))))
-        ++q;
-    betrag = q;
+    const auto ganz = static_cast<int64_t>(p);
+    const double r = p - static_cast<double>(ganz);
+    const auto q = static_cast<uint64_t>(ganz);
+    // Without a branch on the fraction: its half is as often above as below 0.5.
+    betrag = q + static_cast<uint64_t>(r > 0.5);
+    if (r == 0.5) [[unlikely]]
+        betrag = auf_gleichstand(wert, faktor, q);
     return true;
 }
 
@@ -105,10 +74,27 @@ constexpr uint64_t kZehnHochGanz[] = {1ull,
                                       1000000000000000000ull,
                                       10000000000000000000ull};
 
-// The number of decimal digits of v (1 for 0).
+// The numbers 0 to 999: their digits from the first byte on, and their count in the fourth.
+constexpr std::array<std::array<char, 4>, 1000> kBisTausend = [] {
+    std::array<std::array<char, 4>, 1000> tafel{};
+    for (int v = 0; v < 1000; ++v) {
+        const int n = v < 10 ? 1 : v < 100 ? 2 : 3;
+        for (int k = n - 1, w = v; k >= 0; --k, w /= 10)
+            tafel[static_cast<size_t>(v)][static_cast<size_t>(k)] = static_cast<char>('0' + w % 10);
+        tafel[static_cast<size_t>(v)][3] = static_cast<char>(n);
+    }
+    return tafel;
+}();
+
+// The number of decimal digits of v (1 for 0); the integer parts of the files' numbers have one
+// to three.
 int stellen(uint64_t v)
 {
-    int n = 1;
+    if (v < 10)
+        return 1;
+    if (v < 100)
+        return 2;
+    int n = 3;
     while (n < 20 && v >= kZehnHochGanz[n])
         ++n;
     return n;
@@ -127,55 +113,268 @@ void ziffern_vor(char* ende, uint64_t v, int n)
         *--ende = static_cast<char>('0' + v % 10);
 }
 
+// Writes the K decimals of rest (below 10^K, K 4, 6 or 8) from p on, with leading zeros, two
+// at a time from the left: rest * faktor holds rest / 10^(K-2) as a binary fraction of S bits,
+// whose integer part is the first pair; each multiplication of the fraction by 100 moves the
+// next pair into the integer part. The factor is 2^S / 10^(K-2) rounded up, which gives every
+// pair right for every rest below 10^K (checked for all of them).
+template <int K>
+void nachkommastellen(char* p, uint32_t rest)
+{
+    static_assert(K == 4 || K == 6 || K == 8);
+    constexpr int S = K <= 6 ? 32 : 48;
+    constexpr uint64_t teiler = kZehnHochGanz[K - 2];
+    constexpr uint64_t faktor = ((uint64_t{1} << S) + teiler - 1) / teiler;
+    constexpr uint64_t maske = (uint64_t{1} << S) - 1;
+    uint64_t y = rest * faktor;
+#pragma GCC unroll 4
+    for (int k = 0; k < K / 2; ++k) {
+        std::memcpy(p + 2 * k, kPaare + 2 * (y >> S), 2);
+        y = (y & maske) * 100;
+    }
+}
+
+// fest for a count of decimals known here, so that the divisions become multiplications; null
+// where the fast way cannot be sure (fest then formats exactly).
+template <int K>
+char* fest_mit(char* p, double wert)
+{
+    uint64_t betrag = 0;
+    if (!skaliert_runden(wert, K, betrag))
+        return nullptr;
+    constexpr uint64_t teiler = kZehnHochGanz[K];
+    const uint64_t ganz = betrag / teiler;
+    const auto rest = static_cast<uint32_t>(betrag - ganz * teiler);
+    // Sign and integer part without a branch on the digits below 1000 (the files' numbers have
+    // one to three, in any order): the sign is written and counted or not, and the table entry's
+    // four bytes hold the digits and their count.
+    *p = '-';
+    p += std::signbit(wert) ? 1 : 0;
+    if (ganz < 1000) {
+        std::memcpy(p, kBisTausend[ganz].data(), 4);
+        p += kBisTausend[ganz][3];
+    } else {
+        const int n = stellen(ganz);
+        p += n;
+        ziffern_vor(p, ganz, n);
+    }
+    *p++ = '.';
+    nachkommastellen<K>(p, rest);
+    return p + K;
+}
+
 } // namespace
 
 char* fest(char* ziel, char* ende, double wert, int nachkomma)
 {
     uint64_t betrag = 0;
-    if (nachkomma >= 0 && nachkomma <= 9 && ende - ziel >= 32 && skaliert_runden(wert, nachkomma, betrag)) {
-        const uint64_t teiler = kZehnHochGanz[nachkomma];
-        const uint64_t ganz = betrag / teiler;
-        char* p = ziel;
-        if (std::signbit(wert))
-            *p++ = '-';
-        p += stellen(ganz);
-        ziffern_vor(p, ganz, stellen(ganz));
-        if (nachkomma > 0) {
-            *p++ = '.';
-            p += nachkomma;
-            ziffern_vor(p, betrag % teiler, nachkomma);
+    if (nachkomma >= 0 && nachkomma <= 9 && ende - ziel >= 32) {
+        char* schnell = nullptr;
+        switch (nachkomma) {
+        case 4:
+            schnell = fest_mit<4>(ziel, wert);
+            break;
+        case 6:
+            schnell = fest_mit<6>(ziel, wert);
+            break;
+        case 8:
+            schnell = fest_mit<8>(ziel, wert);
+            break;
+        default:
+            if (skaliert_runden(wert, nachkomma, betrag)) {
+                const uint64_t teiler = kZehnHochGanz[nachkomma];
+                const uint64_t ganz = betrag / teiler;
+                char* p = ziel;
+                if (std::signbit(wert))
+                    *p++ = '-';
+                p += stellen(ganz);
+                ziffern_vor(p, ganz, stellen(ganz));
+                if (nachkomma > 0) {
+                    *p++ = '.';
+                    p += nachkomma;
+                    ziffern_vor(p, betrag % teiler, nachkomma);
+                }
+                schnell = p;
+            }
+            break;
         }
-        return p;
+        if (schnell != nullptr)
+            return schnell;
     }
     const std::to_chars_result r = std::to_chars(ziel, ende, wert, std::chars_format::fixed, nachkomma);
     return r.ec == std::errc() ? r.ptr : ziel;
+}
+
+namespace {
+
+// The formats of the program's own texts, without a call into printf: "%%", "%s", "%d", "%<W>d"
+// and "%<W>.<P>f" (W and P decimal, no flags), every "\n" written as CR LF. The text goes to
+// [ziel, ende); the result is its end, or null for any other conversion, a number that is not
+// finite or a text that does not fit (vsnprintf then forms the text).
+char* formatieren(char* ziel, char* const ende, const char* format, std::va_list args)
+{
+    char* p = ziel;
+    for (const char* f = format; *f != '\0'; ++f) {
+        if (ende - p < 2)
+            return nullptr;
+        if (*f == '\n') {
+            *p++ = '\r';
+            *p++ = '\n';
+            continue;
+        }
+        if (*f != '%') {
+            *p++ = *f;
+            continue;
+        }
+        ++f;
+        if (*f == '%') {
+            *p++ = '%';
+            continue;
+        }
+        int breite = 0;
+        while (*f >= '0' && *f <= '9' && breite < 1000)
+            breite = breite * 10 + (*f++ - '0');
+        int genauigkeit = -1;
+        if (*f == '.') {
+            ++f;
+            genauigkeit = 0;
+            while (*f >= '0' && *f <= '9' && genauigkeit < 1000)
+                genauigkeit = genauigkeit * 10 + (*f++ - '0');
+        }
+        char* const anfang = p;
+        if (*f == 's' && breite == 0 && genauigkeit < 0) {
+            const char* t = va_arg(args, const char*);
+            if (t == nullptr)
+                return nullptr;
+            for (; *t != '\0'; ++t) {
+                if (ende - p < 2)
+                    return nullptr;
+                if (*t == '\n')
+                    *p++ = '\r';
+                *p++ = *t;
+            }
+            continue;
+        }
+        if (*f == 'd' && genauigkeit < 0) {
+            if (ende - p < 24 + breite)
+                return nullptr;
+            const int wert = va_arg(args, int);
+            const uint64_t betrag = wert < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(wert))
+                                             : static_cast<uint64_t>(wert);
+            if (wert < 0)
+                *p++ = '-';
+            const int n = stellen(betrag);
+            p += n;
+            ziffern_vor(p, betrag, n);
+        } else if (*f == 'f') {
+            if (ende - p < 64 + breite)
+                return nullptr;
+            const double wert = va_arg(args, double);
+            if (!std::isfinite(wert))
+                return nullptr;
+            p = fest(p, ende, wert, genauigkeit < 0 ? 6 : genauigkeit);
+            if (p == anfang)
+                return nullptr;
+        } else {
+            return nullptr;
+        }
+        // Right-aligned in the width.
+        const std::ptrdiff_t laenge = p - anfang;
+        if (laenge < breite) {
+            std::memmove(anfang + (breite - laenge), anfang, static_cast<size_t>(laenge));
+            std::memset(anfang, ' ', static_cast<size_t>(breite - laenge));
+            p = anfang + breite;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+void dos_printf(std::FILE* aus, const char* format, ...)
+{
+    if (aus == nullptr)
+        return;
+    char puffer[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::va_list kopie;
+    va_copy(kopie, args);
+    const char* const schnell = formatieren(puffer, puffer + sizeof puffer, format, args);
+    va_end(args);
+    if (schnell != nullptr) {
+        va_end(kopie);
+        std::fwrite(puffer, 1, static_cast<size_t>(schnell - puffer), aus);
+        return;
+    }
+    const int laenge = std::vsnprintf(puffer, sizeof puffer, format, kopie);
+    va_end(kopie);
+    if (laenge < 0)
+        return;
+    std::vector<char> gross;
+    const char* text = puffer;
+    if (static_cast<size_t>(laenge) >= sizeof puffer) {
+        gross.resize(static_cast<size_t>(laenge) + 1);
+        va_start(args, format);
+        std::vsnprintf(gross.data(), gross.size(), format, args);
+        va_end(args);
+        text = gross.data();
+    }
+    dos_schreiben(aus, text, static_cast<size_t>(laenge));
+}
+
+void dos_schreiben(std::FILE* aus, const char* text, size_t laenge)
+{
+    if (aus == nullptr)
+        return;
+    size_t anfang = 0;
+    for (size_t i = 0; i < laenge; ++i) {
+        if (text[i] == '\n') {
+            std::fwrite(text + anfang, 1, i - anfang, aus);
+            std::fwrite("\r\n", 1, 2, aus);
+            anfang = i + 1;
+        }
+    }
+    std::fwrite(text + anfang, 1, laenge - anfang, aus);
+}
+
+char* punkt_zeile(char* ziel, int i, const double werte[6])
+{
+    // Each number takes at most 318 places (a double's 309 digits, sign, point and 6 decimals).
+    char* const ende = ziel + PUNKT_ZEILE_MAX - 4;
+    // "%5d": right-aligned in five places, wider where it needs more.
+    const bool negativ = i < 0;
+    const uint64_t betrag = static_cast<uint64_t>(negativ ? -static_cast<int64_t>(i) : i);
+    const int n = stellen(betrag);
+    char* p = ziel;
+    if (!negativ && n <= 5) {
+        std::memcpy(p, "     ", 5);
+        p += 5;
+    } else {
+        for (int frei = 5 - n - (negativ ? 1 : 0); frei > 0; --frei)
+            *p++ = ' ';
+        if (negativ)
+            *p++ = '-';
+        p += n;
+    }
+    ziffern_vor(p, betrag, n);
+    for (int k = 0; k < 6; ++k) {
+        *p++ = ' ';
+        char* const schnell = fest_mit<6>(p, werte[k]);
+        p = schnell != nullptr ? schnell : fest(p, ende, werte[k], 6);
+    }
+    *p++ = ' ';
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
 }
 
 void punkt_schreiben(std::FILE* aus, int i, const double werte[6])
 {
     if (aus == nullptr)
         return;
-    char zeile[512];
-    char* const ende = zeile + sizeof zeile - 4;
-    // "%5d": right-aligned in five places, wider where it needs more.
-    const bool negativ = i < 0;
-    const uint64_t betrag = static_cast<uint64_t>(negativ ? -static_cast<int64_t>(i) : i);
-    const int n = stellen(betrag);
-    char* p = zeile;
-    for (int frei = 5 - n - (negativ ? 1 : 0); frei > 0; --frei)
-        *p++ = ' ';
-    if (negativ)
-        *p++ = '-';
-    p += n;
-    ziffern_vor(p, betrag, n);
-    for (int k = 0; k < 6; ++k) {
-        *p++ = ' ';
-        p = fest(p, ende, werte[k], 6);
-    }
-    *p++ = ' ';
-    *p++ = '\r';
-    *p++ = '\n';
-    std::fwrite(zeile, 1, static_cast<size_t>(p - zeile), aus);
+    char zeile[PUNKT_ZEILE_MAX];
+    std::fwrite(zeile, 1, static_cast<size_t>(punkt_zeile(zeile, i, werte) - zeile), aus);
 }
 
 namespace {

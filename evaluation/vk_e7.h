@@ -31,6 +31,16 @@ void eingabe_hilfe();
 // abbruch(meldung) of vk_basis.h is abbruch(meldung, VK_STATUS_FEHLER).
 [[noreturn]] void abbruch(const std::string& meldung, int status);
 
+// The files the program writes. ergebnis_oeffnen opens one for writing as fopen(name, "wb")
+// does, but a file that is there is written over rather than emptied first; ergebnis_schliessen
+// closes it (null is passed over) and cuts it to the length written. ergebnisse_schliessen does
+// that for every file still open (abbruch, before the program ends); ergebnisse_vergessen drops
+// what a run that did not end through abbruch left (a run starts with none open).
+std::FILE* ergebnis_oeffnen(const char* name);
+void ergebnis_schliessen(std::FILE* datei);
+void ergebnisse_schliessen();
+void ergebnisse_vergessen();
+
 // Reads the sample from an open input stream into stichprobe and anzahl (as main reads it: at most
 // MAX_ELEMENTE values, white-space separated, a 0x1A byte ends the data). Ends the run through
 // abbruch on a value that is not a finite number or on too many values. Returns whether a value
@@ -52,7 +62,11 @@ void dos_schreiben(std::FILE* aus, const char* text, size_t laenge);
 // printf, which counts for the 13200 numbers of a full point file.
 char* fest(char* ziel, char* ende, double wert, int nachkomma);
 
-// One line of "vornek.pkt": "%5d %f %f %f %f %f %f \n" with i and the six numbers.
+// One line of "vornek.pkt": "%5d %f %f %f %f %f %f \n" with i and the six numbers, written
+// from ziel on (which has room for PUNKT_ZEILE_MAX characters); returns its end. punkt_schreiben
+// writes the line to a stream.
+constexpr int PUNKT_ZEILE_MAX = 2048;
+char* punkt_zeile(char* ziel, int i, const double werte[6]);
 void punkt_schreiben(std::FILE* aus, int i, const double werte[6]);
 
 // Least-squares lines through the first n points: y = a + b*x and y = a + b*ln x.

@@ -14,11 +14,13 @@
 #include "evaluation/auswertung.h"
 #include "evaluation/vk_e7.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,46 @@ void verteilung_pruefen(const Spalte& c, const char* meldung)
     if (!std::isfinite(c.mu[MITTE]) || !std::isfinite(c.sigma[MITTE]) || c.sigma[MITTE] == 0.0f
         || !std::isfinite(c.mean) || !std::isfinite(c.sd))
         abbruch(meldung);
+}
+
+// Step 3: x ascending, by a radix sort of the values' bit patterns, turned so that their
+// unsigned order is the order of the numbers (the sign bit set for positive values, every bit
+// inverted for negative ones). The values are finite and none is zero, so every order of them
+// that the comparison allows is this one, bit for bit.
+void aufsteigend(float* x, int16_t n)
+{
+    if (n < 2)
+        return;
+    std::vector<uint32_t> schluessel(static_cast<size_t>(n));
+    std::vector<uint32_t> neu(static_cast<size_t>(n));
+    uint32_t anzahl[4][256] = {};
+    for (int i = 0; i < n; ++i) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &x[i], sizeof bits);
+        bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+        schluessel[static_cast<size_t>(i)] = bits;
+        for (int stelle = 0; stelle < 4; ++stelle)
+            ++anzahl[stelle][(bits >> (8 * stelle)) & 0xFF];
+    }
+    for (int stelle = 0; stelle < 4; ++stelle) {
+        uint32_t* const zaehler = anzahl[stelle];
+        if (zaehler[(schluessel[0] >> (8 * stelle)) & 0xFF] == static_cast<uint32_t>(n))
+            continue; // every value has the same byte here
+        uint32_t summe = 0;
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t k = zaehler[b];
+            zaehler[b] = summe;
+            summe += k;
+        }
+        for (const uint32_t bits : schluessel)
+            neu[zaehler[(bits >> (8 * stelle)) & 0xFF]++] = bits;
+        schluessel.swap(neu);
+    }
+    for (int i = 0; i < n; ++i) {
+        uint32_t bits = schluessel[static_cast<size_t>(i)];
+        bits = (bits & 0x80000000u) != 0 ? bits & 0x7FFFFFFFu : ~bits;
+        std::memcpy(&x[i], &bits, sizeof bits);
+    }
 }
 
 // Step 9, normal model: mu and sigma of x from the line.
@@ -158,18 +200,15 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
     e.tp = narrow(k + 5.0);
     std_normal_vert(e.tp - 5.0, &e.Pk);
 
-    // 2. The result files.
-    std::FILE* pkt = std::fopen("vornek.pkt", "wb");
-    // A full point file is about 140 kB: one buffer for it writes it in a few calls, not 35.
-    // (glibc takes a size only with a buffer of the caller's.)
-    static char pkt_puffer[1 << 18];
+    // 2. The result files. The point file (about 140 kB in full) is formed in blocks here and
+    // written a block at a time, past the stream's own buffer.
+    std::FILE* pkt = ergebnis_oeffnen("vornek.pkt");
     if (pkt != nullptr)
-        std::setvbuf(pkt, pkt_puffer, _IOFBF, sizeof pkt_puffer);
-    std::FILE* erg = std::fopen("vornek.erg", "wb");
+        std::setvbuf(pkt, nullptr, _IONBF, 0);
+    std::FILE* erg = ergebnis_oeffnen("vornek.erg");
 
     // 3. Sort ascending.
-    // The values are finite, so the plain order sorts them as float_vergleich does.
-    std::sort(x, x + n);
+    aufsteigend(x, n);
 
     // 4. Work arrays.
     const Feld tukey = arbeitsfeld(n, "vornek1: kein Speicherplatz in Malloc frei");
@@ -188,6 +227,8 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
 
     // 6. Plotting positions and the point file.
     const double nf = static_cast<float>(n);
+    char block[1 << 14];
+    char* zeile = block;
     for (int i = 1; i <= n; ++i) {
         const double fi = static_cast<float>(i);
         const float xi = x[i - 1];
@@ -196,8 +237,16 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
         PP[i - 1] = narrow(normal_quantil(PT[i - 1] * 0.01) + 5.0);
         const double punkt[6] = {xi, lognormal ? std::log(static_cast<double>(xi)) : static_cast<double>(xi),
                                  PT[i - 1], PP[i - 1], fi * 100.0 / nf, normal_quantil(fi / nf) + 5.0};
-        punkt_schreiben(pkt, i, punkt);
+        if (pkt != nullptr) {
+            if (block + sizeof block - zeile < PUNKT_ZEILE_MAX) {
+                std::fwrite(block, 1, static_cast<size_t>(zeile - block), pkt);
+                zeile = block;
+            }
+            zeile = punkt_zeile(zeile, i, punkt);
+        }
     }
+    if (pkt != nullptr)
+        std::fwrite(block, 1, static_cast<size_t>(zeile - block), pkt);
 
     // 7. Quantiles of t, chi-square and the normal distribution at alpha/2 and 1 - alpha/2.
     const double halb = static_cast<double>(alpha) / 2.0;
@@ -206,14 +255,15 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
     const float c2 = narrow(chi_quantil(n - 1, halb));
     const float z = narrow(normal_quantil(1.0 - halb));
 
-    // 8. Probits of the fits.
+    // 8. Probits of the fits; Tukey's are the point file's (the same formula on the same
+    // positions).
     for (int i = 0; i < n - 1; ++i) {
         XC[i] = x[i];
-        PT[i] = narrow(normal_quantil(PT[i] * 0.01) + 5.0);
+        PT[i] = PP[i];
         PI[i] = narrow(normal_quantil(PI[i] * 0.01) + 5.0);
     }
     XC[n - 1] = x[n - 1];
-    PT[n - 1] = narrow(normal_quantil(PT[n - 1] * 0.01) + 5.0);
+    PT[n - 1] = PP[n - 1];
 
     // 9. The lines, Tukey first.
     if (!lognormal) {
@@ -276,8 +326,6 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
     // 16. The report body, then the result file.
     bericht_schreiben(protokoll, e);
     ergebnis_schreiben(erg, e);
-    if (pkt != nullptr)
-        std::fclose(pkt);
-    if (erg != nullptr)
-        std::fclose(erg);
+    ergebnis_schliessen(pkt);
+    ergebnis_schliessen(erg);
 }

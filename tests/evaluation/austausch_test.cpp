@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -47,6 +49,53 @@ TEST(Fest, GivesPrintfsDigits)
 }
 
 class Ausgabe : public test_umgebung::ImTempVerzeichnis {};
+
+// The decimals are formed two at a time from one multiplication: every fraction of 4 and 6
+// decimals, and a spread of those of 8, gives its digits (1 + n / 10^k lies close enough to its
+// decimal form that it rounds to exactly n).
+TEST(Fest, GivesEveryFractionsDigits)
+{
+    for (const int nachkomma : {4, 6, 8}) {
+        const int64_t bis = nachkomma == 4 ? 10000 : nachkomma == 6 ? 1000000 : 100000000;
+        const auto richtig = [&](int64_t n) {
+            std::string erwartet = "1." + std::string(static_cast<size_t>(nachkomma), '0');
+            int64_t v = n;
+            for (int stelle = nachkomma + 1; stelle >= 2; --stelle, v /= 10)
+                erwartet[static_cast<size_t>(stelle)] = static_cast<char>('0' + v % 10);
+            return mit_fest(1.0 + static_cast<double>(n) / static_cast<double>(bis), nachkomma) == erwartet;
+        };
+        for (int64_t n = 0; n < bis; n += nachkomma == 8 ? 997 : 1)
+            ASSERT_TRUE(richtig(n)) << n << " " << nachkomma;
+        ASSERT_TRUE(richtig(bis - 1)) << nachkomma;
+    }
+}
+
+TEST_F(Ausgabe, FormatsAsPrintfDoes)
+{
+    // The program's own conversions, without printf, and the rest through it.
+    std::FILE* datei = std::fopen("aus.txt", "wb");
+    ASSERT_NE(datei, nullptr);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::string erwartet;
+    const auto beide = [&](const char* format, auto... werte) {
+        dos_printf(datei, format, werte...);
+        char text[4096];
+        std::snprintf(text, sizeof text, format, werte...);
+        for (const char* t = text; *t != '\0'; ++t)
+            erwartet += *t == '\n' ? std::string("\r\n") : std::string(1, *t);
+    };
+    beide(" %12d %d %5d %11d \n", 7, -12, 123456, -2147483647 - 1);
+    beide("%12.4f|%16.8f|%11.4f|%10.4f|%f|%.3f\n", -0.0, 1e30, -123456.78915, 0.00005, 2.5, 0.0625);
+    beide("%12.4f %12.4f %12.4f %12.4f\n", inf, -inf, nan, -nan);
+    beide("%12.4f\n", 1e300);
+    beide("%s %s 100%% %-5d|%+d|%05.1f|%x\n", "a\nb", "", 3, 4, 2.25, 255u);
+    beide("%s\n", std::string(3000, 'y').c_str());
+    std::fclose(datei);
+    EXPECT_EQ(lesen("aus.txt"), erwartet);
+}
+
+
 
 TEST_F(Ausgabe, WritesCrLfLineEnds)
 {

@@ -212,6 +212,56 @@ TEST_F(Programm, FaultsOfTheEvaluationKeepTheHeaderAndThePointsWrittenSoFar)
     }
 }
 
+// The charting program runs vk_e7 again and again in one directory. The files an earlier run
+// left, longer or shorter than this run's, empty or not there, end holding exactly what this run
+// writes, on the normal end and on the ends through a fault; a file this run does not write stays
+// as it was.
+TEST_F(Programm, FilesOfAnEarlierRunEndAsIfWrittenAfresh)
+{
+    struct Fall {
+        const char* name;
+        std::vector<double> x;
+        std::string modell;
+        int status;
+    };
+    std::vector<double> gross;
+    for (int i = 0; i < MAX_ELEMENTE; ++i)
+        gross.push_back(5.0 + (i * 7919 % MAX_ELEMENTE) * (i % 7 + 1) / 300.0);
+    const Fall faelle[] = {
+        {"normal end, 11 values", eins_bis(11), "1", 0},
+        {"normal end, 2200 values", gross, "2", 0},
+        {"fault of the input", {}, "1", VK_STATUS_FEHLER},
+        {"fault of the evaluation", std::vector<double>(15, 3.25), "2", VK_STATUS_FEHLER},
+    };
+    const char* const namen[] = {"Protokol", "vornek.pkt", "vornek.erg", "abbruch.err"};
+    const std::string alt[] = {std::string(300000, 'x'), "x\r\n", std::string()};
+    for (const Fall& f : faelle) {
+        werte(f.x);
+        std::vector<std::string> frisch;
+        ASSERT_EQ(auswerten(f.modell).status, f.status) << f.name;
+        for (const char* name : namen) {
+            frisch.push_back(vorhanden(name) ? lesen(name) : "(none)");
+            std::filesystem::remove(name);
+        }
+        // Every file there before, in one of the three lengths (or not there for "-1").
+        for (int vorher = -1; vorher < 3; ++vorher) {
+            for (size_t d = 0; d < 4; ++d) {
+                const int art = vorher < 0 ? -1 : static_cast<int>((static_cast<size_t>(vorher) + d) % 3);
+                if (art >= 0)
+                    schreiben(namen[d], alt[art]);
+            }
+            EXPECT_EQ(auswerten(f.modell).status, f.status) << f.name;
+            for (size_t d = 0; d < 4; ++d) {
+                const int art = vorher < 0 ? -1 : static_cast<int>((static_cast<size_t>(vorher) + d) % 3);
+                const std::string erwartet = frisch[d] != "(none)" ? frisch[d] : art >= 0 ? alt[art] : "(none)";
+                EXPECT_TRUE((vorhanden(namen[d]) ? lesen(namen[d]) : "(none)") == erwartet)
+                    << f.name << ": " << namen[d] << " over " << (art < 0 ? "no file" : std::to_string(alt[art].size()) + " bytes");
+                std::filesystem::remove(namen[d]);
+            }
+        }
+    }
+}
+
 TEST_F(Programm, NormalEndLeavesAllFilesAndStatusZero)
 {
     werte(eins_bis(11));
@@ -646,15 +696,15 @@ TEST_F(Programm, FilesOfWholeRunsAreByteIdenticalToTheKeptOnes)
     }
 }
 
-// The sample is read in blocks of 64 KiB: values that cross a block's end, and white space that
-// fills whole blocks, read as in a plain file.
+// The sample is read in blocks of 16 KiB: values that cross a block's end (the last one spans
+// several), and white space that fills whole blocks, read as in a plain file.
 TEST_F(Programm, ValuesAcrossTheReadersBlocksReadWhole)
 {
     const std::string golden = ZUP_SOURCE_DIR "/tests/evaluation/golden/eins_bis_elf_normal/";
     for (const size_t vorlauf : {size_t{65534}, size_t{65536}, size_t{3 * 65536 - 1}}) {
         SCOPED_TRACE(vorlauf);
         std::string text(vorlauf, ' ');
-        text += "11.000 10 9\t8\r\n7 6 5 4 3 2 1.0";
+        text += "11.000 10 9\t8\r\n7 6 5 4 3 2 1." + std::string(40000, '0');
         text += std::string(70000, '\n') + "\x1a" + "99";
         schreiben("temp.txt", text);
         ASSERT_EQ(auswerten("1").status, 0);
