@@ -1,4 +1,4 @@
-// Shared state of the window layer (window.cpp, menu.cpp, surface.cpp); not for other code.
+// Shared state of the window layer (window*.cpp, menu.cpp, surface.cpp); not for other code.
 #pragma once
 
 #include "platform/win/handles.h"
@@ -10,9 +10,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+class QElapsedTimer;
 
 namespace win::detail {
 
@@ -70,5 +75,64 @@ void DeleteSurfaceDC(HDC hdc);
 void ReleaseSurfaceImage(QImage* image);
 // Writes out what contexts on the image have drawn, before the image is shown or read.
 void FlushSurfaceImage(const QImage* image);
+
+// ---- Between the files of the window layer ----------------------------------------------
+
+// Every window, by its handle (window.cpp).
+HandleTable<WindowRec>& windows();
+
+// Errors in window procedures go to the error handler (window.cpp).
+void reportError(std::exception_ptr e);
+
+// Runs f at a boundary to Qt, where no exception may pass.
+template <class F>
+void guarded(F f)
+{
+    try {
+        f();
+    } catch (...) {
+        reportError(std::current_exception());
+    }
+}
+
+// The message queue and its pump (window_messages.cpp).
+extern std::deque<MSG> g_queue;
+extern bool g_pumpScheduled;
+extern int g_peekDepth;
+QElapsedTimer& uptime();
+void schedule();
+LRESULT callProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+MSG makeMsg(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+
+// Frames of synchronous input delivery (window_events.cpp): DefWindowProc marks the message it
+// was given, so the Qt control under the window gets the input the procedure passed on.
+struct InputFrame {
+    HWND hwnd;
+    UINT msg;
+    bool defaulted;
+};
+extern std::vector<InputFrame> g_inputFrames;
+
+// Qt events into messages (window_events.cpp).
+QObject& translator();
+void installAcceleratorFilter();
+void setFocusWindow(HWND hwnd);
+int sizeType(const WindowRec& r);
+void clientResized(WindowRec& r);
+void frameMoved(WindowRec& r);
+HWND windowOfReceiver(QObject* o);
+
+// The focus (window_geometry.cpp), the capture and the last known cursor position
+// (window_input.cpp).
+extern HWND g_focus;
+extern HWND g_capture;
+extern POINT g_cursorPos;
+extern bool g_cursorKnown;
+
+// Backing images and paints (window_paint.cpp).
+void resizeSurface(WindowRec& r, QSize size);
+void paintSurface(WindowRec& r);
+bool anyInvalid();
+void deliverPaints();
 
 }  // namespace win::detail
