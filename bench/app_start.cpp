@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/qt_main.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -64,12 +66,4 @@ static void BM_StartToPaintedFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StartToPaintedFrame)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "bench/large_chart.h"
+#include "bench/qt_main.h"
 #include "chart/parts.h"
 #include "chart/tgraph.h"
 #include "platform/rt/numeric.h"
@@ -147,13 +148,9 @@ BENCHMARK(BM_RefreshWideAxisLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    for (const auto& type : largechart::ChartTypes())
-        benchmark::RegisterBenchmark((std::string("BM_Refresh/") + type.name).c_str(), BM_Refresh, type)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv, [] {
+        for (const auto& type : largechart::ChartTypes())
+            benchmark::RegisterBenchmark((std::string("BM_Refresh/") + type.name).c_str(), BM_Refresh, type)
+                ->Unit(benchmark::kMillisecond);
+    });
 }

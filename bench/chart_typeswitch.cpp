@@ -4,6 +4,8 @@
 // Goal: at most 3 ms median.
 #include <benchmark/benchmark.h>
 
+#include "bench/qt_main.h"
+
 #include <QApplication>
 #include <cstdlib>
 
@@ -46,12 +48,4 @@ BENCHMARK(BM_ChartTypeSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }

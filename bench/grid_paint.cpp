@@ -2,6 +2,8 @@
 // coloured): one frame = scroll by a page and repaint the whole viewport. Goal: under 5 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/qt_main.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -71,12 +73,4 @@ BENCHMARK(BM_RepaintFullView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }

@@ -4,6 +4,8 @@
 // script (the import's own work); the "Shown" runs show the real progress dialog as well.
 #include <benchmark/benchmark.h>
 
+#include "bench/qt_main.h"
+
 #include <QApplication>
 #include <shapefil.h>
 
@@ -106,12 +108,4 @@ BENCHMARK(BM_ImportDbf511x31Shown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }
