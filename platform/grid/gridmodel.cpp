@@ -231,13 +231,10 @@ std::string GridModel::labelText(int row, int col) const
 
 void GridModel::setAttr(int row, int col, const CellAttr& a)
 {
-    if (row < 0 || col < 0)
+    Cell* cell = grownCellAt(row, col);
+    if (!cell)
         return;
-    if (row > rows_)
-        setRows(row);
-    if (col > cols_)
-        setCols(col);
-    auto& c = cells_[std::size_t(row)][std::size_t(col)];
+    auto& c = *cell;
     if (!c.attr || !(*c.attr == a)) {
         if (!lastAttr_ || !(*lastAttr_ == a))
             lastAttr_ = std::make_shared<const CellAttr>(a);
@@ -248,13 +245,10 @@ void GridModel::setAttr(int row, int col, const CellAttr& a)
 
 void GridModel::setAlign(int row, int col, uint32_t align)
 {
-    if (row < 0 || col < 0)
+    Cell* cell = grownCellAt(row, col);
+    if (!cell)
         return;
-    if (row > rows_)
-        setRows(row);
-    if (col > cols_)
-        setCols(col);
-    auto& c = cells_[std::size_t(row)][std::size_t(col)];
+    auto& c = *cell;
     const CellAttr* source = c.attr ? c.attr.get() : (row == 0 || col == 0) ? &labelAttr_ : &cellAttr_;
     align &= CKTBL_ALIGN_MASK;
     for (auto& e : alignCache_)

@@ -355,29 +355,28 @@ BOOL RestoreDC(HDC hdc, int saved)
 
 // ---- attributes ----
 
-COLORREF SetTextColor(HDC hdc, COLORREF c)
+namespace {
+
+// A colour of the context, which a metafile records.
+COLORREF setColor(HDC hdc, COLORREF DCState::*member, uint16_t record, COLORREF c)
 {
     ZUP_DC_OR(CLR_INVALID)
-    COLORREF old = dc->st.text;
-    dc->st.text = c & 0x00FFFFFF;
+    const COLORREF old = dc->st.*member;
+    dc->st.*member = c & 0x00FFFFFF;
     if (dc->rec)
-        recordColor(*dc, META_SETTEXTCOLOR, dc->st.text);
+        recordColor(*dc, record, dc->st.*member);
     return old;
 }
+
+}  // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF c) { return setColor(hdc, &DCState::text, META_SETTEXTCOLOR, c); }
 COLORREF GetTextColor(HDC hdc)
 {
     ZUP_DC_OR(0)
     return dc->st.text;
 }
-COLORREF SetBkColor(HDC hdc, COLORREF c)
-{
-    ZUP_DC_OR(CLR_INVALID)
-    COLORREF old = dc->st.bk;
-    dc->st.bk = c & 0x00FFFFFF;
-    if (dc->rec)
-        recordColor(*dc, META_SETBKCOLOR, dc->st.bk);
-    return old;
-}
+COLORREF SetBkColor(HDC hdc, COLORREF c) { return setColor(hdc, &DCState::bk, META_SETBKCOLOR, c); }
 COLORREF GetBkColor(HDC hdc)
 {
     ZUP_DC_OR(0)

@@ -67,6 +67,21 @@ bool clipSegment(QPoint& a, QPoint& b, double loX, double hiX, double loY, doubl
     return true;
 }
 
+// One step of Bresenham's walk from (x, y): across, down or both, as the error says.
+template <class T>
+void bresenhamStep(T& err, T& x, T& y, const T dx, const T dy, const int sx, const int sy)
+{
+    const T e2 = 2 * err;
+    if (e2 >= dy) {
+        err += dy;
+        x += sx;
+    }
+    if (e2 <= dx) {
+        err += dx;
+        y += sy;
+    }
+}
+
 // The steps of a solid line that lies inside the image, from pixel at on. A flat line steps
 // across at every pixel and a steep one down, so only the other step is chosen at each pixel.
 void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff_t stepY, const int sx, const int dx,
@@ -141,15 +156,7 @@ void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint
             run = (run + 1) % dashes->size();
             left = (*dashes)[run];
         }
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+        bresenhamStep(err, x, y, dx, dy, sx, sy);
     }
 }
 
@@ -189,15 +196,7 @@ void plotWideLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, 
             if (x0 <= x1)
                 std::fill_n(bits + std::size_t(y) * std::size_t(stride) + std::size_t(x0), std::size_t(x1 - x0 + 1), on);
         }
-        const int64_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+        bresenhamStep(err, x, y, dx, dy, sx, sy);
     }
 }
 
