@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "platform/rt/encoding.h"
@@ -101,8 +100,10 @@ struct TextCount {
     long rows() const { return lines + (open ? 1 : 0); }  // a last line without a line end counts
 };
 
-// Counts a file; false when it cannot be opened.
-bool countFile(const std::string& fileName, long& cols, long& rows)
+// Counts a file in one pass and, into *bytes when given, keeps its bytes while the count fits
+// the sheet, so that a file too large for it is refused without being held in memory; false
+// when it cannot be opened.
+bool countFile(const std::string& fileName, long& cols, long& rows, std::string* bytes = nullptr)
 {
     rt::File f = rt::File::open(fileName, rt::File::Read);
     if (!f)
@@ -114,29 +115,14 @@ bool countFile(const std::string& fileName, long& cols, long& rows)
         if (n <= 0)
             break;
         count.feed(buf.data(), std::size_t(n));
+        if (bytes && count.cols() <= IMPORT_MAX_COLS && count.rows() <= IMPORT_MAX_ROWS)
+            bytes->append(buf.data(), std::size_t(n));  // the data end at a NUL or Ctrl-Z within
+        else if (bytes)
+            bytes->clear();  // too large: counted on for the message, not kept
     }
     cols = count.cols();
     rows = count.rows();
     return true;
-}
-
-std::optional<std::string> readAll(const std::string& fileName)
-{
-    rt::File f = rt::File::open(fileName, rt::File::Read);
-    if (!f)
-        return std::nullopt;
-    std::string out;
-    std::string buf(kBlock, '\0');
-    for (;;) {
-        long n = f.read(buf.data(), long(buf.size()));
-        if (n <= 0)
-            break;
-        out.append(buf.data(), std::size_t(n));
-        // The data end at a NUL or Ctrl-Z: what follows is never read.
-        if (std::memchr(buf.data(), 0, std::size_t(n)) || std::memchr(buf.data(), 26, std::size_t(n)))
-            break;
-    }
-    return out;
 }
 
 // Each line is UTF-8 or single-byte text of its own: files joined from both exist. The
@@ -158,10 +144,10 @@ struct LineCodes {
                     break;
                 ascii = ascii && b < 0x80;
             }
-            std::string_view line(data + pos, e - pos);
+            const std::string_view line(data + pos, e - pos);
+            pos = e < end && data[e] == '\r' && e + 1 < end && data[e + 1] == '\n' ? e + 2 : e + 1;
             if (ascii) {
                 utf8.push_back(true);  // the same in every reading
-                pos = e < end && data[e] == '\r' && e + 1 < end && data[e + 1] == '\n' ? e + 2 : e + 1;
                 continue;
             }
             const bool multi = rt::isUtf8UpToCut(line, false);
@@ -172,7 +158,6 @@ struct LineCodes {
                 single.append(line);
                 single += '\n';
             }
-            pos = e < end && data[e] == '\r' && e + 1 < end && data[e + 1] == '\n' ? e + 2 : e + 1;
         }
         if (!single.empty())
             other = rt::guessSingleByte(single);
@@ -187,7 +172,6 @@ void cancelMessage(long rowsRead)
                   kTitle);
 }
 
-// The fill pass of the text import.
 // An item in double quotes, as spreadsheets and statistics programs write texts: the text
 // inside, its doubled (or backslashed) quotes as one. Anything else stays as it is.
 bool unquote(std::string_view item, std::string& out)
@@ -207,8 +191,8 @@ bool unquote(std::string_view item, std::string& out)
     return true;
 }
 
-// A UTF-8 item cut after 128 bytes (or by its writer) loses the character it was cut in, not
-// the item; the items of single-byte lines are decoded.
+// The fill pass of the text import. A UTF-8 item cut after 128 bytes (or by its writer) loses
+// the character it was cut in, not the item; the items of single-byte lines are decoded.
 void IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, long cols, long rows,
                const std::string& bytes)
 {
@@ -384,17 +368,15 @@ bool CHECK_SIZE(long cols, long rows)
 bool IMPORT_TXT(TTab& tab, const std::string& fileName, int startRow, int startCol, bool replace)
 {
     long cols = 0, rows = 0;
-    if (!countFile(fileName, cols, rows))
+    std::string bytes;
+    if (!countFile(fileName, cols, rows, &bytes))
         return false;
     if (!CHECK_SIZE(cols, rows))
-        return false;
-    auto bytes = readAll(fileName);
-    if (!bytes)
         return false;
     if (replace)
         resetSheet(tab);
     sheetui::RunMeter(kMeterMsg, kMeterTitle, [&](sheetui::Meter& m) {
-        IMP_TEXT2(m, tab, startRow, startCol, cols, rows, *bytes);
+        IMP_TEXT2(m, tab, startRow, startCol, cols, rows, bytes);
     });
     return true;
 }
