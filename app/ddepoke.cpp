@@ -80,7 +80,12 @@ rt::Value setData(TGrafik& app, const std::string& cData)
     std::string cWork = workFile();
     if (cWork.empty())
         return rt::Value();
-    rt::STRFILE(cData, cWork);
+    // A work file cut short (a full disk) would replace the sheet with part of the data, or
+    // none: answered negatively while the document is still whole.
+    if (rt::STRFILE(cData, cWork) != 0) {
+        rt::eraseFile(cWork);
+        return rt::Value();
+    }
     long nCols = 0, nRows = 0;
     GETEXCELFO(cWork, nCols, nRows);
     if (nCols < 0 || nRows < 0 || nCols > IMPORT_MAX_COLS || nRows > IMPORT_MAX_ROWS) {

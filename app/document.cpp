@@ -478,6 +478,21 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
     return ReadResult::Ok;
 }
 
+bool DocumentReadsBack(const std::string& cName)
+{
+    TVar o(cName, TVar::READ);
+    if (o.nError != 0 || o.cUserVer != kTag) {
+        o.Release();
+        return false;
+    }
+    Document d;
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(cName, ec);
+    bool ok = readBody(o, d, ec ? 0 : (long long)bytes);
+    o.Release();
+    return ok;
+}
+
 // ---- The commands -------------------------------------------------------------------------------
 
 bool TGrafik::Save(bool lSaveAs)
@@ -499,18 +514,19 @@ bool TGrafik::Save(bool lSaveAs)
     }
     CursorHourScope hour(frameOf(*this));
 
-    // The document goes to a work file beside the target first; only a complete file replaces
-    // the old one, so a failed write (a full disk) keeps the previous document intact. The
-    // replaced file's permissions pass to the new one.
-    std::string cWork = cName + ".~zg";
-    bool ok = WriteDocument(*this, cWork);
-    struct stat old{};
-    if (ok && ::stat(cName.c_str(), &old) == 0 && ::chmod(cWork.c_str(), old.st_mode & 07777) != 0)
-        ok = false;
-    if (ok && rt::renameFile(cWork, cName) != 0)
-        ok = false;
+    // A sheet that the reader would refuse is not written: no file of ours may fail to open.
+    oTTab->GetLstRowCol();
+    if (std::string why = SheetTooLarge(oTTab->nLastARow, oTTab->nLastACol); !why.empty()) {
+        MessageBox(frameOf(*this), why, "Achtung!", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // Through a work file that replaces the document only when it is complete and reads back
+    // as a document; a failure (a full disk) keeps the previous document intact. Links, the
+    // file's permissions and the folder's are respected (rt::SafeReplace).
+    rt::SafeReplace out(cName);
+    bool ok = out.begin() && WriteDocument(*this, out.work()) && DocumentReadsBack(out.work()) && out.commit();
     if (!ok) {
-        rt::eraseFile(cWork);
+        out.abandon();
         MessageBox(frameOf(*this), "Datei kann nicht gespeichert werden.", "Attention", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -535,9 +551,16 @@ rt::Value TGrafik::Load(const std::string& cGiven)
     if (cName.empty())
         return false;
     if (!rt::fileExists(cName)) {
+        // A FIFO, a device or a folder is there but is no document: never opened, since
+        // reading a FIFO would wait for a writer.
+        struct stat st{};
+        bool lThere = ::stat(cName.c_str(), &st) == 0;
         if (oMenuFiles)
             oMenuFiles->Del(cName);
-        MessageBox(frameOf(*this), cName + " ist nicht vorhanden!", "Achtung!", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(frameOf(*this),
+                   cName + (lThere ? " ist keine gewöhnliche Datei und kann nicht geladen werden."
+                                   : " ist nicht vorhanden!"),
+                   "Achtung!", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     {
@@ -638,12 +661,14 @@ rt::Value TGrafik::Export()
     oTGraph->lMeta = true;
     oTGraph->Refresh();
     SysRefresh();
+    // No metafile handle: the recording could not be written to its disk file.
+    const bool lRecorded = oTGraph->hMetaFile != 0;
     if (oTGraph->hMetaFile) {
         DeleteMetaFile(oTGraph->hMetaFile);
         oTGraph->hMetaFile = 0;
     }
     int nErr = 0;
-    WmfResult r = MAKEWMF(oTGraph->cMetaTMP, cName, &nErr);
+    WmfResult r = lRecorded ? MAKEWMF(oTGraph->cMetaTMP, cName, &nErr) : WmfResult::SourceUnreadable;
     rt::eraseFile(oTGraph->cMetaTMP);
     if (r != WmfResult::Ok) {
         std::string why = r == WmfResult::SourceUnreadable ? "Das Diagramm konnte nicht aufgezeichnet werden."

@@ -13,6 +13,9 @@ bool WriteDocument(TGrafik& app, const std::string& cName);
 // Reads a document into the sheet and the chart. Every value is read and checked first: a file
 // that is not a complete document of this program leaves sheet and chart as they were.
 ReadResult ReadDocument(TGrafik& app, const std::string& cName);
+// True when the file is a document that ReadDocument takes; the open document is not touched.
+// A save checks its work file with it before the file replaces the old document.
+bool DocumentReadsBack(const std::string& cName);
 
 // The document reader (with its messages), the text import and the dBASE import.
 void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName = true);

@@ -1,6 +1,7 @@
 // The chart's outputs: placeable metafile files, clipboard copies, printing.
 #include "chart/outputs.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/rt/files.h"
@@ -31,10 +32,15 @@ WmfResult MAKEWMF(const std::string& cSource, const std::string& cTarget, int* n
     rt::File src = rt::File::open(cSource, rt::File::Read);
     if (!src)
         return fail(WmfResult::SourceUnreadable, src.error());
-    rt::File dst = rt::File::create(cTarget);
-    if (!dst)
-        return fail(WmfResult::TargetUnwritable, dst.error());
-    if (!dst.write(WmfPlaceableHeader()))
+    // An empty or cut recording is no picture: a metafile has at least its 18-byte header.
+    if (src.size() < 18)
+        return fail(WmfResult::SourceUnreadable, EIO);
+    // The target is written through a work file: a failed export leaves an existing file whole.
+    rt::SafeReplace out(cTarget);
+    if (!out.begin())
+        return fail(WmfResult::TargetUnwritable, out.error());
+    rt::File dst = rt::File::create(out.work());
+    if (!dst || !dst.write(WmfPlaceableHeader()))
         return fail(WmfResult::TargetUnwritable, dst.error());
     char buf[256];
     for (bool first = true;; first = false) {
@@ -51,6 +57,8 @@ WmfResult MAKEWMF(const std::string& cSource, const std::string& cTarget, int* n
     src.close();
     if (!dst.close())
         return fail(WmfResult::TargetUnwritable, dst.error());
+    if (!out.commit())
+        return fail(WmfResult::TargetUnwritable, out.error());
     if (nErrno)
         *nErrno = 0;
     return WmfResult::Ok;

@@ -146,6 +146,14 @@ void TTab::INS_ZEILE()
         CellRange b = GetSel();
         n = b.nBottomRow - b.nTopRow + 1;
     }
+    // Rows inserted before the last used one push it on; not beyond what a document holds.
+    GetLstRowCol();
+    if (GetCurRow() - 1 < nLastARow) {
+        if (std::string why = SheetTooLarge(long(nLastARow) + n, nLastACol); !why.empty()) {
+            sheetui::Warn(why, kTitle);
+            return;
+        }
+    }
     InsertRows(GetCurRow() - 1, n);
     Changed(CHANGE_GENERAL);
     lGEAENDERT = true;
@@ -157,6 +165,13 @@ void TTab::INS_SPALTE()
     if (GetSelSize() != 0) {
         CellRange b = GetSel();
         n = b.nRightCol - b.nLeftCol + 1;
+    }
+    GetLstRowCol();
+    if (GetCurCol() - 1 < nLastACol) {
+        if (std::string why = SheetTooLarge(nLastARow, long(nLastACol) + n); !why.empty()) {
+            sheetui::Warn(why, kTitle);
+            return;
+        }
     }
     InsertCols(GetCurCol() - 1, n);
     Changed(CHANGE_GENERAL);

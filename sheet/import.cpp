@@ -365,6 +365,19 @@ bool CHECK_SIZE(long cols, long rows)
     return true;
 }
 
+std::string SheetTooLarge(long nRows, long nCols)
+{
+    auto say = [](const char* lines, long n) {
+        return "Das Datenblatt darf maximal " + std::to_string(SHEET_MAX_LINES) + " " + lines + " haben. (" +
+               std::to_string(n) + ")";
+    };
+    if (nRows > SHEET_MAX_LINES)
+        return say("Zeilen", nRows);
+    if (nCols > SHEET_MAX_LINES)
+        return say("Spalten", nCols);
+    return {};
+}
+
 bool IMPORT_TXT(TTab& tab, const std::string& fileName, int startRow, int startCol, bool replace)
 {
     long cols = 0, rows = 0;
@@ -373,6 +386,11 @@ bool IMPORT_TXT(TTab& tab, const std::string& fileName, int startRow, int startC
         return false;
     if (!CHECK_SIZE(cols, rows))
         return false;
+    // A paste near the sheet's end must not take it beyond what a document can hold.
+    if (std::string why = SheetTooLarge(long(startRow) + rows - 1, long(startCol) + cols - 1); !why.empty()) {
+        sheetui::Warn(why, kTitle);
+        return false;
+    }
     if (replace)
         resetSheet(tab);
     sheetui::RunMeter(kMeterMsg, kMeterTitle, [&](sheetui::Meter& m) {
@@ -421,6 +439,11 @@ std::string CLPTXT2FIL()
     if (!block)
         return std::string();
     std::string name = rt::GETTMPF();
-    rt::writeFile(name, *block);
+    // A text cut short by a full disk would be pasted as if it were all.
+    if (name.empty() || rt::writeFile(name, *block) != 0) {
+        if (!name.empty())
+            rt::eraseFile(name);
+        return std::string();
+    }
     return name;
 }

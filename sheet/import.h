@@ -41,6 +41,13 @@ constexpr int IMPORT_MAX_COLS = 32;
 constexpr int IMPORT_MAX_ROWS = 512;
 constexpr int IMPORT_ITEM_MAX = 128;
 
+// The most rows and columns a sheet may use: a document stores the grid's line numbers in 16
+// bits, so a sheet beyond them could be saved but never read again.
+constexpr int SHEET_MAX_LINES = 32767;
+// The message for a sheet that would use that many rows and columns ("Das Datenblatt darf
+// maximal 32767 Zeilen haben. (n)"); "" when it fits.
+std::string SheetTooLarge(long nRows, long nCols);
+
 // Answers true when the cells were written (also after a cancel), false when the file could not
 // be opened or was too large (the sheet is then unchanged).
 bool IMPORT_TXT(TTab& tab, const std::string& fileName, int startRow, int startCol, bool replace = true);

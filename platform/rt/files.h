@@ -66,8 +66,80 @@ std::optional<std::string> readFile(const std::string& path);
 int writeFile(const std::string& path, std::string_view bytes);
 
 // STRFILE: the text (encoded for files, see encoding.h) and one byte 0x1A, creating or
-// replacing the file. Failures are not reported.
-void STRFILE(std::string_view text, const std::string& fileName);
+// replacing the file. Answers 0 or the errno of the failed step; callers that hand the file on
+// (a work file for another program, an import) check it, the others may ignore it.
+int STRFILE(std::string_view text, const std::string& fileName);
+
+// ---- A user's file written with care ---------------------------------------------------------
+//
+// SafeReplace writes new contents into a file that the user named (a document, an export, a
+// printed PDF, the settings file), so that a failure leaves the old contents whole and the file
+// stays the file it was:
+//   - a symbolic link is followed: the file it names gets the contents, the link stays a link;
+//   - only a regular file (or a name that does not exist yet) is written: a folder, a FIFO or a
+//     device is refused, and so is a file that the user may not write;
+//   - the new contents go to a work file first (work()); commit() flushes it to the disk and
+//     renames it over the target, whose permissions it has taken. The work name is short
+//     enough for any name of the target (NAME_MAX);
+//   - where the folder refuses a new file, or the file has other hard links that a rename would
+//     break, the work file lies in the temporary directory and commit() writes its contents
+//     into the target itself, after keeping a copy of the old contents that it puts back when
+//     that write fails.
+//
+//   rt::SafeReplace out(path);
+//   bool ok = out.begin() && writeTheContents(out.work()) && out.commit();
+//   // !ok: out.error() says why; the target is as it was, and no work file is left.
+class SafeReplace {
+public:
+    enum class Fault {
+        None,
+        NotRegular,   // the name is a folder, a FIFO, a device ...
+        NotWritable,  // the user may not write the file
+        Create,       // the work file or the new file cannot be made
+        Write,        // the contents did not reach the disk
+    };
+
+    explicit SafeReplace(std::string target);
+    ~SafeReplace();  // an uncommitted work file is erased
+    SafeReplace(const SafeReplace&) = delete;
+    SafeReplace& operator=(const SafeReplace&) = delete;
+
+    // Checks the target and makes the (empty) work file. False when the file cannot be written.
+    bool begin();
+    // The work file that takes the new contents (after begin()).
+    const std::string& work() const { return work_; }
+    // The file that gets the contents: the target with its links followed.
+    const std::string& resolved() const { return resolved_; }
+    // The work file's contents become the target's. False when they could not: the target then
+    // holds its old contents.
+    bool commit();
+    // Drops the work file; the target stays as it was.
+    void abandon();
+
+    Fault fault() const { return fault_; }
+    int error() const { return error_; }  // the errno of the failed step
+
+private:
+    bool fail(Fault f, int err);
+    bool commitInPlace();
+
+    std::string target_, resolved_, work_;
+    bool exists_ = false;
+    unsigned mode_ = 0;
+    unsigned uid_ = 0, gid_ = 0;
+    bool inPlace_ = false;
+    bool done_ = false;
+    Fault fault_ = Fault::None;
+    int error_ = 0;
+};
+
+// The bytes through SafeReplace: answers 0 or the errno of the failed step.
+int replaceFile(const std::string& path, std::string_view bytes);
+
+// The file a path names once its symbolic links are followed (also when the last one names a
+// file that does not exist yet); the path itself when it is no link. "" with an errno in *err
+// for a loop of links.
+std::string followLinks(const std::string& path, int* err = nullptr);
 
 // The temporary directory: $TMPDIR when set, else /tmp.
 std::string tempDir();

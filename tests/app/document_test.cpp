@@ -322,8 +322,9 @@ TEST_F(DocumentTest, DamagedDocumentsAreRefusedAndLeaveTheOpenDocument)
 
 TEST_F(DocumentTest, SettingsOfAWrongKindOrBeyondTheirRangeAreRefused)
 {
-    // Each puts into the chart what no dialog or chart type does; the document written from
-    // it must not open, so such a value can never come back from a file.
+    // Each puts into the chart what no dialog or chart type does. The reader refuses such a
+    // document, so the save refuses to write it: no file of the program fails to open, and
+    // such a value can never come back from a file.
     struct {
         const char* what;
         std::function<void(TGraph&)> spoil;
@@ -355,19 +356,25 @@ TEST_F(DocumentTest, SettingsOfAWrongKindOrBeyondTheirRangeAreRefused)
         makeOpenDocument();
         c.spoil(*app->oTGraph);
         fs::path p = dir / ("probe" + std::to_string(++n) + ".zgr");
+        if (!c.opens) {
+            fw::ModalScript script;
+            script.answer().file(p.string());
+            script.answer().press(IDOK);
+            EXPECT_FALSE(app->Save(true));
+            ASSERT_EQ(script.shown().size(), 2u);
+            EXPECT_EQ(script.shown(1).text, "Datei kann nicht gespeichert werden.");
+            EXPECT_FALSE(fs::exists(p));
+            for (auto& e : fs::directory_iterator(dir))
+                EXPECT_NE(e.path().filename().string()[0], '.') << "a work file left: " << e.path();
+            continue;
+        }
         saveThroughDialog(p);
         app->Neu(false);
         makeOpenDocument();
         app->oTGraph->TITLE = "vorher";
         auto messages = loadThroughDialog(p);
-        if (c.opens) {
-            EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(app->oTGraph->TITLE, "Diagramm offen");
-        } else {
-            EXPECT_EQ(messages, std::vector<std::string>{"Dateiformat ist ungültig."});
-            EXPECT_EQ(app->oTGraph->TITLE, "vorher");
-            EXPECT_EQ(tab().GetText(2, 2), "bleibt");
-        }
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(app->oTGraph->TITLE, "Diagramm offen");
     }
 }
 

@@ -62,6 +62,8 @@ TEST(Wmf, ReportsWhatItCannotDo)
     EXPECT_FALSE(rt::fileExists(TempPath("x.wmf")));
     const std::string src = TempPath("src2.tmp");
     ASSERT_EQ(rt::writeFile(src, "abc"), 0);
+    EXPECT_EQ(MAKEWMF(src, TempPath("x.wmf"), &err), WmfResult::SourceUnreadable) << "too short for a metafile";
+    ASSERT_EQ(rt::writeFile(src, std::string(64, 'm')), 0);
     EXPECT_EQ(MAKEWMF(src, "/nonexistent-dir/x.wmf", &err), WmfResult::TargetUnwritable);
     EXPECT_NE(err, 0);
     rt::eraseFile(src);

@@ -5,6 +5,7 @@
 // record names that slot; deleting the object records the slot's deletion in every open
 // metafile that holds it. The bytes are written out in full when the metafile is closed.
 #include "platform/rt/encoding.h"
+#include "platform/rt/files.h"
 #include "platform/win/gdi/gdi_internal.h"
 #include "platform/win/gdi/gdi_qt.h"
 #include "platform/win/gdi/metafile.h"
@@ -238,12 +239,10 @@ HMETAFILE CloseMetaFile(HDC hdc)
     auto& open = openMetaDCs();
     open.erase(std::remove(open.begin(), open.end(), hdc), open.end());
     removeObject(hdc);
-    if (disk) {
-        std::ofstream f(meta->diskName, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(meta->bytes.data()), std::streamsize(meta->bytes.size()));
-        if (!f)
-            return 0;
-    }
+    // A disk metafile that did not reach its file whole (a full disk) gives no handle.
+    if (disk && rt::writeFile(meta->diskName, std::string_view(reinterpret_cast<const char*>(meta->bytes.data()),
+                                                               meta->bytes.size())) != 0)
+        return 0;
     auto mo = std::make_unique<Object>(Kind::Metafile);
     mo->meta = std::move(meta);
     return addObject(std::move(mo));
@@ -309,9 +308,7 @@ HMETAFILE CopyMetaFile(HMETAFILE h, const char* name)
     std::vector<uint8_t> b = o->meta->bytes;
     if (name && *name) {
         b[0] = 2;
-        std::ofstream f(name, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-        if (!f)
+        if (rt::writeFile(name, std::string_view(reinterpret_cast<const char*>(b.data()), b.size())) != 0)
             return 0;
     }
     HMETAFILE copy = SetMetaFileBytes(b);
