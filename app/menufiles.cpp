@@ -67,6 +67,10 @@ void TMenuFiles::Set(const std::vector<std::string>& aNew)
 
 void TMenuFiles::Insert(const std::string& cName)
 {
+    // The settings file keeps one name a line: a name with a line break could not come back
+    // as itself, so it never joins the list.
+    if (cName.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        return;
     std::vector<std::string> a = aFiles;
     auto it = std::find_if(a.begin(), a.end(), [&](const std::string& s) { return rt::exactEqual(s, cName); });
     if (it != a.end())

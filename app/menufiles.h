@@ -22,7 +22,8 @@ public:
     // Replaces the list and its entries.
     void Set(const std::vector<std::string>& aNew);
     // Puts a name at the top (taken out first where it already stands; the oldest drops out
-    // when the list is full).
+    // when the list is full). A name with a line break, which the settings file cannot hold,
+    // is left out.
     void Insert(const std::string& cName);
     // Removes a name (exact comparison, trailing blanks aside); an unknown name changes nothing.
     void Del(const std::string& cName);

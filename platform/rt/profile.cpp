@@ -60,17 +60,8 @@ bool save(const std::string& file, const IniText& t)
     std::string text;
     for (auto& l : t.lines)
         text.append(l).append(t.crlf ? "\r\n" : "\n");
-    // Written beside the file and renamed over it, so a failed write leaves the old file whole.
-    std::string tmp = file + ".new~";
-    if (writeFile(tmp, fromUtf8ForFile(text)) != 0) {
-        eraseFile(tmp);
-        return false;
-    }
-    if (renameFile(tmp, file) != 0) {
-        eraseFile(tmp);
-        return false;
-    }
-    return true;
+    // A failed write leaves the old file whole; a linked settings file stays linked.
+    return replaceFile(file, fromUtf8ForFile(text)) == 0;
 }
 
 // A section header's name, or nothing.
@@ -136,13 +127,26 @@ std::size_t findKey(const IniText& t, const Range& r, const std::string& key, st
     return std::string::npos;
 }
 
+// The reader drops the blanks around a value and one pair of enclosing quotes: a value that
+// would lose something by that is written in double quotes, so it reads back as it was.
 std::string assignment(const std::string& key, const std::string& value)
 {
     std::string s = key;
     s += '=';
+    bool quote = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
+                                    value.back() == '\t' ||
+                                    (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                                     value.back() == value.front()));
+    if (quote)
+        s += '"';
     s += value;
+    if (quote)
+        s += '"';
     return s;
 }
+
+// A line break would end the line early and make the rest a line of its own.
+bool oneLine(const std::string& s) { return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos; }
 
 }  // namespace
 
@@ -161,6 +165,9 @@ std::string getProfileString(const std::string& section, const std::string& key,
 bool writeProfileString(const std::string& section, const std::string& key, const std::string& value,
                         const std::string& file)
 {
+    if (!oneLine(section) || !oneLine(key) || !oneLine(value) || section.find(']') != std::string::npos ||
+        key.find('=') != std::string::npos)
+        return false;
     IniText t = load(file);
     Range r = findSection(t, section);
     if (r.header == std::string::npos) {

@@ -13,8 +13,10 @@ namespace rt {
 // The value of key in section, or `def` when the file, the section or the key is missing.
 std::string getProfileString(const std::string& section, const std::string& key, const std::string& def,
                              const std::string& file);
-// Writes key = value into section (both created when missing). Answers false when the file
-// cannot be written.
+// Writes key = value into section (both created when missing). A value with blanks at either
+// end or in enclosing quotes is written in double quotes, so that it reads back as it was.
+// Answers false when the file cannot be written, or when a name or the value holds a line break
+// (or a section name a "]", a key an "="), which a line of the file cannot hold.
 bool writeProfileString(const std::string& section, const std::string& key, const std::string& value,
                         const std::string& file);
 // Removes a key from its section; false when the file cannot be written.

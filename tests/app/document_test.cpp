@@ -14,7 +14,11 @@
 #include "platform/win/window.h"
 #include "sheet/ttab.h"
 
+#include "tests/common/fs_conditions.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -403,4 +407,207 @@ TEST_F(DocumentTest, ASheetGrownByAPasteAtTheEdgeIsSavedAndOpensAgain)
     EXPECT_EQ(tab().GetText(511, 31), "a");
     EXPECT_EQ(tab().GetText(513, 33), corner);
     EXPECT_EQ(app->oMenuFiles->aFiles.front(), p.string());
+}
+
+namespace {
+
+// Saves the open document under its name; answers the messages shown.
+std::vector<std::string> saveUnderItsName(TGrafik& app, const std::string& name, bool& saved)
+{
+    app.cFileName = name;
+    fw::ModalScript script;
+    script.answer().press(IDOK);
+    saved = app.Save(false);
+    std::vector<std::string> messages;
+    for (auto& r : script.shown())
+        messages.push_back(r.text);
+    return messages;
+}
+
+bool isDocument(const std::string& bytes) { return bytes.rfind("01.00zup-gr1.11", 0) == 0; }
+
+}  // namespace
+
+TEST_F(DocumentTest, SavingKeepsLinksAndLongNamesAndRefusesWhatIsNoFile)
+{
+    // Each case makes a target as a user has it, saves the document under that name, and
+    // checks the name and the file afterwards.
+    ASSERT_EQ(::mkfifo((dir / "fifo.zgr").c_str(), 0600), 0);
+    fs::create_directories(dir / "echt");
+    writeFile(dir / "echt" / "doc.zgr", "alt");
+    fs::create_symlink("echt/doc.zgr", dir / "link.zgr");
+    writeFile(dir / "eins.zgr", "alt");
+    fs::create_hard_link(dir / "eins.zgr", dir / "zwei.zgr");
+    fs::create_directories(dir / "ordner.zgr");
+    struct {
+        std::string name;
+        bool saved;
+        std::function<void()> check;
+    } cases[] = {
+        {(dir / "link.zgr").string(), true, [&] {
+             EXPECT_TRUE(fs::is_symlink(dir / "link.zgr"));
+             EXPECT_TRUE(isDocument(readFile(dir / "echt" / "doc.zgr")));
+         }},
+        {(dir / "eins.zgr").string(), true, [&] {
+             EXPECT_TRUE(isDocument(readFile(dir / "zwei.zgr")));
+             EXPECT_EQ(fs::hard_link_count(dir / "eins.zgr"), 2u);
+         }},
+        {(dir / "fifo.zgr").string(), false, [&] { EXPECT_TRUE(fs::is_fifo(dir / "fifo.zgr")); }},
+        {(dir / "ordner.zgr").string(), false, [&] { EXPECT_TRUE(fs::is_directory(dir / "ordner.zgr")); }},
+    };
+    for (int n = 252; n <= 255; ++n) {
+        std::string name = (dir / (std::string(std::size_t(n - 4), 'l') + ".zgr")).string();
+        bool saved = false;
+        auto messages = saveUnderItsName(*app, name, saved);
+        EXPECT_TRUE(saved) << n << " bytes";
+        EXPECT_TRUE(messages.empty()) << n << " bytes";
+        EXPECT_TRUE(isDocument(readFile(name))) << n << " bytes";
+    }
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool saved = false;
+        auto messages = saveUnderItsName(*app, c.name, saved);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(messages, c.saved ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"Datei kann nicht gespeichert werden."});
+        c.check();
+    }
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().back(), '~') << "a work file left: " << e.path();
+}
+
+TEST_F(DocumentTest, ASaveOnAFullDiskKeepsTheOldDocument)
+{
+    testfs::SmallTmpfs disk(dir / "disk", "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    // The document as it was saved before, then a sheet too large for what is left.
+    const std::string name = disk.path("messung.zgr");
+    tab().SetText(2, 2, rt::Value(1.5));
+    bool saved = false;
+    ASSERT_TRUE(saveUnderItsName(*app, name, saved).empty());
+    ASSERT_TRUE(saved);
+    const std::string before = readFile(name);
+    for (int r = 2; r <= 400; ++r)
+        for (int c = 2; c <= 12; ++c)
+            tab().SetText(r, c, rt::Value("Messwert " + std::to_string(r * c)));
+    tab().lGEAENDERT = true;
+    auto messages = saveUnderItsName(*app, name, saved);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(messages, std::vector<std::string>{"Datei kann nicht gespeichert werden."});
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_TRUE(tab().lGEAENDERT);
+    for (auto& e : fs::directory_iterator(disk.dir()))
+        EXPECT_EQ(e.path().filename(), "messung.zgr");
+}
+
+TEST_F(DocumentTest, AsAUserAReadOnlyDocumentIsRefusedAndAClosedFolderIsSavedInPlace)
+{
+    // A document the user made read-only, in a folder of the user's; and a document the user
+    // may write in a folder the user may not (the work file then goes to the temporary folder).
+    fs::create_directories(dir / "meins");
+    fs::create_directories(dir / "fremd");
+    fs::permissions(dir, fs::perms(0755));
+    writeFile(dir / "meins" / "fest.zgr", "alt");
+    fs::permissions(dir / "meins" / "fest.zgr", fs::perms(0444));
+    writeFile(dir / "fremd" / "offen.zgr", "alt");
+    for (auto p : {dir / "meins", dir / "meins" / "fest.zgr", dir / "fremd" / "offen.zgr"})
+        testfs::GiveToNobody(p);
+    const std::string tmp = (dir / "meins").string(), oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    int r = testfs::AsNobody([&] {
+        if (::faccessat(AT_FDCWD, (dir / "fremd").c_str(), W_OK, AT_EACCESS) == 0)
+            return 10;
+        bool saved = true;
+        if (saveUnderItsName(*app, (dir / "meins" / "fest.zgr").string(), saved) !=
+                std::vector<std::string>{"Datei kann nicht gespeichert werden."} ||
+            saved)
+            return 1;
+        if (!saveUnderItsName(*app, (dir / "fremd" / "offen.zgr").string(), saved).empty() || !saved)
+            return 2;
+        return 0;
+    });
+    if (oldTmp.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", oldTmp.c_str(), 1);
+    if (r == 10)
+        GTEST_SKIP() << "needs to run as root, to be nobody for a while";
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(readFile(dir / "meins" / "fest.zgr"), "alt");
+    EXPECT_TRUE(isDocument(readFile(dir / "fremd" / "offen.zgr")));
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().back(), '~') << "a work file left: " << e.path();
+}
+
+TEST_F(DocumentTest, LoadingWhatIsNoFileSaysSo)
+{
+    const fs::path fifo = dir / "rohr.zgr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    makeOpenDocument();
+    auto messages = loadThroughDialog(fifo);
+    EXPECT_EQ(messages, std::vector<std::string>{fifo.string() + " ist keine gewöhnliche Datei und kann nicht geladen werden."});
+    EXPECT_EQ(tab().GetText(2, 2), "bleibt");
+    EXPECT_EQ(loadThroughDialog(dir / "fehlt.zgr"), std::vector<std::string>{(dir / "fehlt.zgr").string() + " ist nicht vorhanden!"});
+}
+
+TEST_F(DocumentTest, ASheetStaysWithinWhatADocumentHolds)
+{
+    // A sheet grown to row 32,760 by pastes: the next paste of ten rows would pass the last
+    // row a document can hold, and so would ten inserted rows.
+    tab().SetText(32760, 2, rt::Value("unten"));
+    putClipboard("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+    tab().SetFocusCell(32760, 3);
+    {
+        fw::ModalScript script;
+        script.answer().press(IDOK);
+        tab().INSERT();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown(0).text, "Das Datenblatt darf maximal 32767 Zeilen haben. (32769)");
+    }
+    EXPECT_EQ(tab().GetText(32761, 3), "");
+    tab().SetFocusCell(3, 2);
+    tab().SetSel(3, 0, 12, 0);
+    {
+        fw::ModalScript script;
+        script.answer().press(IDOK);
+        tab().INS_ZEILE();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown(0).text, "Das Datenblatt darf maximal 32767 Zeilen haben. (32770)");
+    }
+    EXPECT_EQ(tab().GetText(32760, 2), "unten");
+
+    // A sheet that got there all the same is not written: the file would never open again.
+    tab().SetText(32768, 2, rt::Value("zu weit"));
+    fw::ModalScript script;
+    script.answer().file((dir / "gross.zgr").string());
+    script.answer().press(IDOK);
+    EXPECT_FALSE(app->Save(true));
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown(1).text, "Das Datenblatt darf maximal 32767 Zeilen haben. (32768)");
+    EXPECT_FALSE(fs::exists(dir / "gross.zgr"));
+}
+
+TEST_F(DocumentTest, RecentFilesComeBackAsTheFilesTheyName)
+{
+    // Saved under names that the settings file's rules would change, then the program ends
+    // and starts again: every entry names the file that was saved, and a name with a line
+    // break, which no line of the settings file can hold, stays out of the list.
+    const std::vector<std::string> names = {(dir / " vorn.zgr").string(), (dir / "hinten.zgr ").string(),
+                                            (dir / "\"zitat\"").string(), (dir / "zeile\nbruch.zgr").string(),
+                                            "\"ganz\""};  // relative: in the current folder
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    for (const std::string& n : names) {
+        bool saved = false;
+        EXPECT_TRUE(saveUnderItsName(*app, n, saved).empty()) << n;
+        EXPECT_TRUE(saved) << n;
+    }
+    finish();
+    start();
+    const std::vector<std::string> expected = {names[4], names[2], names[1], names[0]};
+    EXPECT_EQ(app->oMenuFiles->aFiles, expected);
+    for (const std::string& n : app->oMenuFiles->aFiles)
+        EXPECT_TRUE(fs::is_regular_file(n)) << n;
+    fs::current_path(cwd);
 }

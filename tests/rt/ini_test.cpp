@@ -95,3 +95,36 @@ TEST_F(IniTest, TIniWritesBackEveryKeyItReads)
 }
 
 }  // namespace
+
+TEST_F(IniTest, EveryValueWrittenReadsBackAsItWas)
+{
+    // Blanks at either end and enclosing quotes would be lost to the reader's rules; a line
+    // break would end the line: those are refused and leave the file as it was.
+    const char* values[] = {"/d/a.zgr", " vorn.zgr", "hinten.zgr ", "\t/d/tab.zgr", "\"zitat\".zgr",
+                            "'x'", "\"", "a \"b\" c", "", "  "};
+    int n = 0;
+    for (const char* v : values) {
+        SCOPED_TRACE(v);
+        std::string key = std::to_string(++n);
+        EXPECT_TRUE(WritePrivateProfileString("Datei", key, v, ini));
+        EXPECT_EQ(GetPrivateProfileString("Datei", key, "?", ini), v);
+    }
+    const std::string before = content();
+    for (const std::string& v : {std::string("a\nb.zgr"), std::string("a\r\n[Konfig]\r\nNeustart=Ja"),
+                                 std::string("a\0b", 3)}) {
+        SCOPED_TRACE(v);
+        EXPECT_FALSE(WritePrivateProfileString("Datei", "1", v, ini));
+    }
+    EXPECT_FALSE(WritePrivateProfileString("Datei", "x\ny", "1", ini));
+    EXPECT_EQ(content(), before);
+}
+
+TEST_F(IniTest, ALinkedSettingsFileStaysLinked)
+{
+    fs::create_directories(dir / "dotfiles");
+    rt::writeFile((dir / "dotfiles" / "zupgraf.ini").string(), "[Konfig]\r\nNeustart=Nein\r\n");
+    fs::create_symlink(dir / "dotfiles" / "zupgraf.ini", ini);
+    EXPECT_TRUE(WritePrivateProfileString("Datei", "1", "/d/a.zgr", ini));
+    EXPECT_TRUE(fs::is_symlink(ini));
+    EXPECT_EQ(GetPrivateProfileString("Datei", "1", "", (dir / "dotfiles" / "zupgraf.ini").string()), "/d/a.zgr");
+}
