@@ -611,3 +611,45 @@ TEST_F(DocumentTest, RecentFilesComeBackAsTheFilesTheyName)
         EXPECT_TRUE(fs::is_regular_file(n)) << n;
     fs::current_path(cwd);
 }
+
+TEST_F(DocumentTest, AnExportOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    testfs::SmallTmpfs disk(dir / "disk", "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    auto exportTo = [&](const std::string& name) {
+        fw::ModalScript script;
+        script.answer().file(name);
+        if (fs::exists(name))
+            script.answer().press(IDYES);  // overwrite
+        script.answer().press(IDOK);
+        app->Export();
+        std::vector<std::string> messages;
+        for (auto& r : script.shown())
+            if (r.buttons.size() == 1)
+                messages.push_back(r.text);
+        return messages;
+    };
+    tab().SetText(2, 2, rt::Value(3.0));
+    tab().SetText(3, 2, rt::Value(4.0));
+    app->oTGraph->Refresh();
+
+    // The target on the full disk: the old picture stays whole.
+    const std::string target = disk.path("bild.wmf");
+    const std::string old(5000, 'w');
+    writeFile(target, old);
+    disk.fill();
+    EXPECT_EQ(exportTo(target), std::vector<std::string>{"Die Datei kann nicht geschrieben werden.\r\n" + target});
+    EXPECT_TRUE(readFile(target) == old) << "the old picture was cut to " << readFile(target).size() << " bytes";
+
+    // The recording "meta.tmp" on the full disk (the current folder): no picture at all.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(disk.dir());
+    const std::string elsewhere = (dir / "bild.wmf").string();
+    auto messages = exportTo(elsewhere);
+    fs::current_path(cwd);
+    EXPECT_EQ(messages, std::vector<std::string>{"Das Diagramm konnte nicht aufgezeichnet werden.\r\n" + elsewhere});
+    EXPECT_FALSE(fs::exists(elsewhere));
+    for (auto& e : fs::directory_iterator(disk.dir()))
+        EXPECT_TRUE(e.path().filename() == "bild.wmf" || e.path().filename() == ".filler") << e.path();
+}
