@@ -17,6 +17,7 @@
 #include "sheet/ttab.h"
 
 #include "tests/app/app_fixture.h"
+#include "tests/common/fs_conditions.h"
 
 #include <gtest/gtest.h>
 
@@ -1008,4 +1009,39 @@ TEST_F(Dde, PokesThatChangeTheDocumentWaitWhileTheUserIsBusy)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "Lauf");
     for (auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().rfind("setdata", 0), std::string::npos) << e.path();
+}
+
+TEST_F(Dde, SetdataOnAFullDiskIsRefusedAndTheSheetStays)
+{
+    // The work file goes to the current folder, here a small file system that is full: the
+    // poke is answered negatively and neither the open document nor the peer's data are lost.
+    testfs::SmallTmpfs disk(dir / "disk", "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    connectAndRegister();
+    tab().SetText(2, 2, rt::Value("bleibt"));
+    app->cTitle = "offen.zgr";
+    Snapshot before = snapshot();
+    disk.fill();
+    fs::current_path(disk.dir());
+    std::string sheet = "\tNord\tSued\r\n";
+    for (int r = 0; r < 300; ++r)
+        sheet += "Tag " + std::to_string(r) + "\t" + std::to_string(r * 1.5) + "\t" + std::to_string(r * 2.25) + "\r\n";
+    ASSERT_TRUE(client->Poke("SETDATA", sheet, 5));
+    fs::current_path(dir);
+    EXPECT_EQ(client->nAck, 2);
+    EXPECT_TRUE(snapshot() == before);
+    for (auto& e : fs::directory_iterator(disk.dir()))
+        EXPECT_EQ(e.path().filename(), ".filler");
+
+    // With room again the same poke replaces the sheet.
+    disk.unfill();
+    fs::current_path(disk.dir());
+    fw::ModalScript script;
+    script.answer();  // the import's progress dialog
+    ASSERT_TRUE(client->Poke("SETDATA", sheet, 5));
+    fs::current_path(dir);
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(tab().GetText(1, 2), "Nord");
+    EXPECT_EQ(tab().GetLstRowCol().first, 301);
 }
