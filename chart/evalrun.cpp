@@ -1,6 +1,12 @@
 // The evaluation run: the command with its question and progress dialog, and the run.
 #include "chart/evalrun.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -8,6 +14,7 @@
 #include "chart/tgraph.h"
 #include "platform/fw/msgbox.h"
 #include "platform/fw/msgmeter.h"
+#include "platform/rt/encoding.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/win/window.h"
@@ -19,6 +26,48 @@ constexpr int kLoopGuard = 4096;  // no sheet has more rows or columns than this
 constexpr int kMinValues = 11;
 
 const char* const kFehler = "Fehler beim Berechnen der Summenhäufigkeit.";
+const char* const kBelegt =
+    "Die Summenhäufigkeit wird gerade von einem anderen zup - Grafik in diesem Programmverzeichnis berechnet.\r\n"
+    "Bitte starten Sie die Berechnung neu, wenn jene beendet ist.";
+
+// The exchange files have fixed names in the program directory, which every instance of the
+// program shares: a run holds this lock on "summenh.lck" from its first file to its clean-up,
+// so that no run reads another's files. The lock goes with the process, however it ends.
+class ExchangeLock {
+public:
+    explicit ExchangeLock(const std::string& cPath)
+    {
+        fd_ = ::open(cPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            error_ = errno;
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~ExchangeLock() { release(); }
+    ExchangeLock(const ExchangeLock&) = delete;
+    ExchangeLock& operator=(const ExchangeLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    // Another run holds it.
+    bool busy() const { return error_ == EWOULDBLOCK; }
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
 
 // One series of the run: its sheet index and its numbers in sheet order.
 struct Series {
@@ -76,6 +125,16 @@ std::vector<std::string> Lines(const std::string& text)
     if (!cur.empty())
         out.push_back(cur);
     return out;
+}
+
+// The message that vk_e7 left in "abbruch.err" ("exit: " and the text), "" when there is none.
+std::string EndMessage(const std::string& cFile)
+{
+    std::string t = rt::toUtf8FromFile(rt::readFile(cFile).value_or(""));
+    t = t.substr(0, t.find_first_of("\r\n\x1A"));
+    if (t.rfind("exit: ", 0) == 0)
+        t.erase(0, 6);
+    return rt::AllTrim(t);
 }
 
 // Number k (from 1) of a record, 0 where the line holds fewer.
@@ -174,7 +233,15 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
         MsgAlert("Keine Werte vorhanden!", "Achtung");
         return;
     }
+    ExchangeLock lock(file("summenh.lck"));
+    if (!lock.held()) {
+        MsgAlert(lock.busy() ? std::string(kBelegt)
+                             : std::string(kFehler) + "\r\nDie Datei " + file("summenh.lck") + " kann nicht angelegt werden.",
+                 "Achtung");
+        return;
+    }
     const bool lRows = g.nRowCol == 0;
+    const bool lLogNormal = g.aSummLinLog != 1;
     ChartSheet& sheet = g.Sheet();
     rt::Value aProbit = EmptyMatrix(sheet.LastRow(), sheet.LastCol());
     rt::Value aData = EmptyMatrix(sheet.LastRow(), sheet.LastCol());
@@ -203,22 +270,58 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
             lOk = false;
             break;
         }
+        // The error message names the series and, where it is known, the reason.
+        auto fail = [&](std::string why) {
+            std::string text = kFehler;
+            if (!why.empty())
+                text += std::string("\r\n") + (lRows ? "Zeile " : "Spalte ") + std::to_string(s) + ": " + why;
+            MsgAlert(text, "Achtung");
+            lOk = false;
+        };
+        // Why the batch gave no result: a sample the log-normal model cannot take, what vk_e7
+        // said when it ended with a fault, else what is missing.
+        auto failedRun = [&](const WinExecReport& rep, const std::string& cMissing) {
+            std::string why;
+            if (lLogNormal && std::any_of(one.values.begin(), one.values.end(), [](double v) { return v <= 0; }))
+                why = "Unter der Lognormalverteilung müssen alle Werte größer als 0 sein.";
+            const auto bad = std::find_if(rep.aExitCodes.begin(), rep.aExitCodes.end(), [](int c) { return c != 0; });
+            std::string said;
+            if (bad != rep.aExitCodes.end()) {
+                said = EndMessage(file("abbruch.err"));
+                if (said.empty())
+                    said = *bad < 0 ? "abgebrochen." : "endete mit dem Status " + std::to_string(*bad) + ".";
+                said = "vk_e7 meldet: " + said;
+            }
+            for (const std::string& part : {said, why.empty() && said.empty() ? cMissing : std::string()})
+                if (!part.empty())
+                    why += (why.empty() ? "" : "\r\n") + part;
+            fail(why);
+        };
 
         std::string text;
         for (double v : one.values)
             text += TempValueText(v) + "\r\n";
-        rt::STRFILE(text, file("temp.txt"));
+        // vk_e7 must read the whole series: a file cut short by a full disk would be evaluated
+        // as if it were all.
+        if (rt::STRFILE(text, file("temp.txt")) != 0) {
+            fail("Die Datei " + file("temp.txt") + " kann nicht geschrieben werden.");
+            break;
+        }
         // Neither the marker nor the points of an earlier series may count for this one.
         rt::eraseFile(file("end.txt"));
         rt::eraseFile(file("vornek.pkt"));
-        rt::STRFILE(std::string("vk_e7.exe 0 temp.txt ") + (g.aSummLinLog == 1 ? "1" : "2") + " 30 5\r\n" +
-                        "copy temp.txt end.txt\r\n",
-                    file("st.bat"));
+        rt::eraseFile(file("vornek.erg"));
+        rt::eraseFile(file("abbruch.err"));
+        if (rt::STRFILE(std::string("vk_e7.exe 0 temp.txt ") + (g.aSummLinLog == 1 ? "1" : "2") + " 30 5\r\n" +
+                            "copy temp.txt end.txt\r\n",
+                        file("st.bat")) != 0) {
+            fail("Die Datei " + file("st.bat") + " kann nicht geschrieben werden.");
+            break;
+        }
 
         const UINT h = WinExec(file("summenh.pif"), SW_SHOWMINNOACTIVE);
         if (h < 32) {
-            MsgAlert(kFehler, "Achtung");
-            lOk = false;
+            fail("Das Auswerteprogramm kann nicht gestartet werden (" + file("summenh.pif") + ").");
             break;
         }
         // Until the marker is there; a batch that has ended without it will not make it.
@@ -244,10 +347,17 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
             break;
         }
         PumpFor(set.nSettleMs, [h] { return !WinExecRunning(h); });
+        const WinExecReport rep = WinExecState(h);
         if (!lMarker || !rt::fileExists(file("vornek.pkt"))) {
             WinExecStop(h);
-            MsgAlert(kFehler, "Achtung");
-            lOk = false;
+            failedRun(rep, !lMarker ? "Der Stapellauf von summenh.pif hat die Datei end.txt nicht angelegt."
+                                    : "vk_e7 hat keine Ergebnisdatei vornek.pkt geschrieben.");
+            break;
+        }
+        // A run that ended with a fault (a write error, say) left its files as far as it came:
+        // nothing of them is drawn.
+        if (std::any_of(rep.aExitCodes.begin(), rep.aExitCodes.end(), [](int c) { return c != 0; })) {
+            failedRun(rep, "");
             break;
         }
 
@@ -260,15 +370,20 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
             return line <= erg.size() && ResultNumbers(erg[line - 1]).size() >= k;
         };
         if (!fitted(2) || !fitted(3)) {
-            MsgAlert(kFehler, "Achtung");
-            lOk = false;
+            failedRun(rep, "vk_e7 hat keine Ausgleichsgerade geschrieben.");
+            break;
+        }
+
+        // The points: one line of seven numbers for every value, else the file is not whole.
+        const std::vector<std::string> pkt = Lines(rt::readFile(file("vornek.pkt")).value_or(""));
+        if (pkt.size() != one.values.size() ||
+            std::any_of(pkt.begin(), pkt.end(), [](const std::string& l) { return ResultNumbers(l).size() < 7; })) {
+            fail("Die Ergebnisdatei " + file("vornek.pkt") + " ist unvollständig.");
             break;
         }
         aLines[std::size_t(e)] = rt::Value(
             rt::ValueArray{Field(ResultNumbers(erg[1]), k), Field(ResultNumbers(erg[2]), k)});
-
-        // The points: value (2nd number) and the probit of the series' variant (5th Tukey, 7th i/n).
-        const std::vector<std::string> pkt = Lines(rt::readFile(file("vornek.pkt")).value_or(""));
+        // Value (2nd number) and the probit of the series' variant (5th Tukey, 7th i/n).
         for (std::size_t j = 0; j < pkt.size(); ++j) {
             const std::vector<double> r = ResultNumbers(pkt[j]);
             const int p = int(j) + 2;
@@ -288,6 +403,7 @@ void CALC2_SUMM(fw::TMeter& oMeter, fw::TMeterDialog& oDialog, TGraph& g, const 
     SysRefresh();
     for (const char* name : {"temp.txt", "abbruch.err", "vornek.erg", "vornek.pkt"})
         rt::eraseFile(file(name));
+    lock.release();
 
     if (!lOk)
         return;

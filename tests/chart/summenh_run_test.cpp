@@ -2,7 +2,11 @@
 // the results in the chart, the work files, the failures and the limits of the run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -318,13 +322,17 @@ TEST_F(SummenhRun, TooFewInRowsNamesTheRow)
 TEST_F(SummenhRun, AFaultOfTheEvaluationEndsTheWait)
 {
     // A value below zero has no logarithm: vk_e7 ends before it writes any result file, the
-    // batch still makes its marker, and the series fails.
+    // batch still makes its marker, and the series fails. The message names the series and
+    // the reason, with what vk_e7 said.
     std::vector<double> v(12);
     std::iota(v.begin(), v.end(), -1.0);
     Columns({Numbers(v)});
     Chart(1);
     Run(1);
-    EXPECT_EQ(script.shown(1).text, kFehler);
+    EXPECT_EQ(script.shown(1).text, std::string(kFehler) +
+                                        "\r\nSpalte 2: Unter der Lognormalverteilung müssen alle Werte größer als 0 sein."
+                                        "\r\nvk_e7 meldet: main: negative Werte => logarithmische Transformation nicht "
+                                        "sinnvoll!");
     EXPECT_EQ(script.shown(1).title, "Achtung");
     EXPECT_FALSE(g->lSummData);
     ExpectWorkFilesGone();
@@ -347,7 +355,7 @@ TEST_F(SummenhRun, ASeriesWhoseLineCannotBeFittedEndsTheRun)
         for (int e = 1; e <= 10; ++e)
             g->Graph(e).nPosVariant = nPosVariant;
         Run(1);
-        EXPECT_EQ(script.shown(1).text, kFehler);
+        EXPECT_EQ(script.shown(1).text, std::string(kFehler) + "\r\nSpalte 3: vk_e7 meldet: vornek1: Ausgleichsgerade nicht berechenbar");
         EXPECT_EQ(script.shown(1).title, "Achtung");
         EXPECT_FALSE(g->lSummData);
         EXPECT_TRUE(g->aSummData.isNil());
@@ -369,7 +377,8 @@ TEST_F(SummenhRun, ABatchThatEndsWithoutItsMarker)
     Columns({Numbers(v)});
     Chart();
     Run(1);
-    EXPECT_EQ(script.shown(1).text, kFehler);
+    EXPECT_EQ(script.shown(1).text,
+              std::string(kFehler) + "\r\nSpalte 2: Der Stapellauf von summenh.pif hat die Datei end.txt nicht angelegt.");
     EXPECT_FALSE(g->lSummData);
     EXPECT_FALSE(Exists("end.txt"));
     ExpectWorkFilesGone();
@@ -383,7 +392,8 @@ TEST_F(SummenhRun, NoProgramInformationFileOrNoSeries)
     Chart();
     rt::eraseFile(path("summenh.pif"));
     Run(1);
-    EXPECT_EQ(script.shown(1).text, kFehler);
+    EXPECT_EQ(script.shown(1).text, std::string(kFehler) + "\r\nSpalte 2: Das Auswerteprogramm kann nicht gestartet werden (" +
+                                        path("summenh.pif") + ").");
     EXPECT_FALSE(g->lSummData);
     ExpectWorkFilesGone();
 
@@ -453,3 +463,117 @@ TEST_F(SummenhRun, TheQuestionAndTheCancelOfTheProgressDialog)
 }
 
 }  // namespace
+
+namespace {
+
+class SummenhRunStandIn : public SummenhRun {
+protected:
+    // vk_e7 replaced by a script that runs the real one and then does `after` in its folder.
+    void StandIn(const std::string& after)
+    {
+        ASSERT_EQ(::unlink(path("vk_e7").c_str()), 0);
+        ASSERT_EQ(rt::writeFile(path("vk_e7"), "#!/bin/sh\n\"" ZUP_BIN_DIR "/vk_e7\" \"$@\"\n" + after + "\n"), 0);
+        ASSERT_EQ(::chmod(path("vk_e7").c_str(), 0755), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(SummenhRunStandIn, AFailedOrCutEvaluationIsReportedAndNothingIsDrawn)
+{
+    // A run of vk_e7 that ended with a write error (status 1 and its message), and one whose
+    // points file was cut short (as a full disk leaves it): the series fails with the reason,
+    // and no result of that run is drawn, also not of the series before it.
+    struct {
+        const char* what;
+        std::string after;
+        std::string why;
+    } cases[] = {
+        {"status 1 after a write error",
+         "printf 'exit: vornek: Schreibfehler in vornek.erg\\r\\n' > abbruch.err; exit 1",
+         "Spalte 3: vk_e7 meldet: vornek: Schreibfehler in vornek.erg"},
+        {"status 1 without its message", "rm -f abbruch.err; exit 1", "Spalte 3: vk_e7 meldet: endete mit dem Status 1."},
+        {"points cut inside a number", "head -c 250 vornek.pkt > cut && mv cut vornek.pkt",
+         "Spalte 3: Die Ergebnisdatei " + path("vornek.pkt") + " ist unvollständig."},
+    };
+    std::vector<double> v(14);
+    std::iota(v.begin(), v.end(), 1.0);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first series evaluates as it should; the stand-in fails the second.
+        StandIn("case \"$(head -c 40 temp.txt)\" in *\" 101.0\"*) " + c.after + ";; esac");
+        sheet->cells.clear();
+        script.clear();
+        std::vector<double> w = v;
+        w[0] = 101;
+        Columns({Numbers(v), Numbers(w)});
+        Chart();
+        Run(1);
+        EXPECT_EQ(script.shown(1).text, std::string(kFehler) + "\r\n" + c.why);
+        EXPECT_FALSE(g->lSummData);
+        EXPECT_TRUE(g->aSummData.isNil());
+        ExpectWorkFilesGone();
+        g.reset();
+        DestroyWindow(hwnd);
+        hwnd = 0;
+    }
+}
+
+TEST_F(SummenhRun, ARunOfAnotherInstanceIsNotDisturbed)
+{
+    // Another process works with the program directory's exchange files (it holds the run's
+    // lock): this run says so and touches none of them.
+    std::vector<double> v(12);
+    std::iota(v.begin(), v.end(), 1.0);
+    Columns({Numbers(v)});
+    Chart();
+    ASSERT_EQ(rt::writeFile(path("temp.txt"), "its input"), 0);
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+    const std::string lockFile = path("summenh.lck");
+    pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(done[1]);
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0666);
+        char c = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        pollfd p{done[0], POLLIN, 0};
+        ::poll(&p, 1, 30000);  // until the test lets go, at most half a minute
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    // The other process lets go of the lock when this scope ends, however the test ends.
+    struct LetGo {
+        int fd;
+        pid_t pid;
+        void now()
+        {
+            if (fd >= 0) {
+                ::close(fd);
+                ::waitpid(pid, nullptr, 0);
+                fd = -1;
+            }
+        }
+        ~LetGo() { now(); }
+    } letGo{done[1], other};
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    Run(1);
+    EXPECT_EQ(script.shown(1).text,
+              "Die Summenhäufigkeit wird gerade von einem anderen zup - Grafik in diesem Programmverzeichnis berechnet.\r\n"
+              "Bitte starten Sie die Berechnung neu, wenn jene beendet ist.");
+    EXPECT_EQ(rt::readFile(path("temp.txt")).value_or(""), "its input");
+    EXPECT_FALSE(Exists("st.bat"));
+    EXPECT_FALSE(g->lSummData);
+    ::close(ready[0]);
+    letGo.now();
+
+    // Once the other run has ended, this one runs.
+    script.clear();
+    Run();
+    EXPECT_TRUE(g->lSummData);
+}
