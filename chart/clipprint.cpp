@@ -104,15 +104,24 @@ void TGraph::Druck()
     lLandscape = option % 2 == 0;
     nPrintMode = (option + 1) / 2;
     // The printer of the print dialog, in the chosen orientation; the job "zupgraf" is started
-    // with it. A cancelled dialog has said "Printer not ready!" and prints nothing.
+    // with it. A cancelled dialog prints nothing, silently; a printer that failed has said so.
     auto printer = fw::TPrinterExt::New("zupgraf", true, false, lLandscape, PD_NOPAGENUMS | PD_NOSELECTION, hWnd_);
     if (!printer || !printer->hDC)
         return;
     if (printer->lJobStarted) {
         oPrint = printer->hDC;
         lPrint = true;
+        lPrintEnded = false;
         Refresh();  // prints the page and ends the job
         lPrint = false;
+        // A job whose end failed (a PDF file on a full disk) has printed nothing whole.
+        if (!lPrintEnded) {
+            const std::string file = printer->OutputFile();
+            if (file.empty())
+                MsgAlert("Printer not ready!", "Attention");
+            else
+                MsgAlert("Die Datei kann nicht geschrieben werden.\r\n" + file, "Achtung!");
+        }
     }
     oPrint = 0;
     printer->End();

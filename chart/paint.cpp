@@ -375,8 +375,8 @@ void TGraph::Refresh()
 
     if (toPrinter) {
         lPrint = false;
-        EndPage(out);
-        EndDoc(out);
+        const bool lPageEnded = EndPage(out) > 0;
+        lPrintEnded = EndDoc(out) > 0 && lPageEnded;
     } else if (toMeta) {
         lMeta = false;
         if (hMetaFile)

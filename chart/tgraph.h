@@ -120,6 +120,7 @@ public:
     bool lLandscape = false;
     int nPrintMode = 1;       // 1 whole page, 2 upper half, 3 lower half
     HDC oPrint = 0;           // the printer context of the current job
+    bool lPrintEnded = false; // the last printer run's job ended with its output whole
     bool lMeta = false;
     HMETAFILE hMetaFile = 0;
     std::string cMetaTMP;

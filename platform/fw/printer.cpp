@@ -103,8 +103,15 @@ bool scripted(PRINTDLG* pd, QPrinter& printer)
 
 }  // namespace
 
+namespace {
+DWORD g_printDlgError = 0;
+}  // namespace
+
+DWORD CommDlgExtendedError() { return g_printDlgError; }
+
 BOOL PrintDlg(PRINTDLG* pd)
 {
+    g_printDlgError = 0;
     if (!pd)
         return FALSE;
     fw::ModalScope scope;
@@ -129,8 +136,15 @@ BOOL PrintDlg(PRINTDLG* pd)
     pd->hDevMode = devModeBlock(*printer);
     pd->hDevNames = 0;
     pd->nCopies = WORD(printer->copyCount());
-    if (pd->Flags & PD_RETURNDC)
+    if (pd->Flags & PD_RETURNDC) {
         pd->hDC = CreatePrinterDC(printer.release(), true);
+        if (!pd->hDC) {
+            GlobalFree(pd->hDevMode);
+            pd->hDevMode = 0;
+            g_printDlgError = PDERR_CREATEICFAILURE;
+            return FALSE;
+        }
+    }
     return TRUE;
 }
 
@@ -224,6 +238,14 @@ void TPrinter::End()
     lDocStarted_ = false;
     DeleteDC(hDC);
     hDC = 0;
+}
+
+std::string TPrinter::OutputFile() const
+{
+    QPrinter* p = PrinterOfDC(hDC);
+    if (!p || p->outputFormat() != QPrinter::PdfFormat)
+        return {};
+    return p->outputFileName().toStdString();
 }
 
 int TPrinter::nHorzRes() const { return hDC ? GetDeviceCaps(hDC, HORZRES) : 0; }

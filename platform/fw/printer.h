@@ -46,6 +46,11 @@ struct PRINTDLG {
 // Runs the print dialog; TRUE when the user confirmed.
 BOOL PrintDlg(PRINTDLG* pd);
 
+// Why the last print dialog answered FALSE: 0 when the user cancelled it, else an error code
+// (PDERR_CREATEICFAILURE: no printer context could be made for the choice).
+enum : DWORD { PDERR_CREATEICFAILURE = 0x100A };
+DWORD CommDlgExtendedError();
+
 // The print dialog with the owner and flags given (ORed with PD_RETURNDC and
 // PD_USEDEVMODECOPIES), and the printer context it answers, turned to landscape when asked
 // (the device mode's orientation set to 2 and the context reset with it). 0 when the dialog
@@ -74,6 +79,9 @@ public:
 
     std::string cDocument;
     HDC hDC = 0;
+
+    // The file the job writes when it prints to a PDF file, "" for a printer.
+    std::string OutputFile() const;
 
     // The first page starts the job under cDocument.
     bool StartPage();

@@ -51,8 +51,17 @@ std::shared_ptr<TPrinterExt> TPrinterExt::New(std::string cDocument, bool lUser,
         di.lpszDocName = p->cDocument.c_str();
         p->lJobStarted = StartDoc(hDC, &di) > 0;
     }
-    if (!hDC)
-        MessageBox(owner, "Printer not ready!", "Attention", MB_OK | MB_ICONEXCLAMATION);
+    // A cancelled print dialog is the user's choice, not a fault: it is not reported. A
+    // printer without a context or a job that cannot start is.
+    const bool lCancelled = !hDC && lUser && CommDlgExtendedError() == 0;
+    if (!lCancelled && (!hDC || (!lMeta && !p->lJobStarted))) {
+        const std::string file = p->OutputFile();
+        if (!hDC || file.empty())
+            MessageBox(owner, "Printer not ready!", "Attention", MB_OK | MB_ICONEXCLAMATION);
+        else
+            MessageBox(owner, "Die Datei kann nicht geschrieben werden.\r\n" + file, "Achtung!",
+                       MB_OK | MB_ICONEXCLAMATION);
+    }
     p->nPage = 0;
     p->lMeta = lMeta;
     if (lMeta) {

@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include "chart_fixture.h"
+#include "tests/common/fs_conditions.h"
 #include "platform/fw/modal.h"
 #include "platform/res/resource.h"
 #include "platform/rt/files.h"
@@ -60,14 +61,12 @@ TEST_F(ChartOutputs, PrintsTheLowerHalfInLandscape)
 
 TEST_F(ChartOutputs, ACancelledPrintDialogPrintsNothing)
 {
+    // A cancel is the user's choice: nothing is printed and nothing is said.
     fw::ModalScript script;
     script.answer("druckformat").press(101).press(110);
     script.answer().press(IDCANCEL);
-    script.answer().press(IDOK);
     g->Druck();
-    ASSERT_EQ(script.shown().size(), 3u);
-    EXPECT_EQ(script.shown(2).text, "Printer not ready!");
-    EXPECT_EQ(script.shown(2).title, "Attention");
+    EXPECT_EQ(script.shown().size(), 2u);
     EXPECT_FALSE(g->lPrint);
     EXPECT_EQ(drawn, 0);
     EXPECT_EQ(g->nPrintMode, 1);
@@ -77,6 +76,47 @@ TEST_F(ChartOutputs, ACancelledPrintDialogPrintsNothing)
     g->Druck();
     EXPECT_EQ(drawn, 0);
     EXPECT_EQ(script.unused(), 0u);
+}
+
+TEST_F(ChartOutputs, PrintingToAPdfFileOnAFullDiskSaysSoAndKeepsTheOldFile)
+{
+    testfs::SmallTmpfs disk(std::filesystem::temp_directory_path() / ("zup_print_disk_" + std::to_string(getpid())), "1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const std::string pdf = disk.path("diagramm.pdf");
+    // A chart with more to print than the full disk holds.
+    Parts().setup[2] = [this](TGraph& chart, int n) {
+        chart.Graph(n).bDraw = [this](TGraph& c, SeriesArgs*) {
+            ++drawn;
+            for (int i = 0; i < 200; ++i)
+                TextOut(c.hDC, (i * 37) % 600, (i * 11) % 300, ("Messwert " + std::to_string(i * 7919)).c_str(), 14);
+        };
+    };
+    MakeChart();
+    ASSERT_EQ(rt::writeFile(pdf, "%PDF-1.4 die alte Datei"), 0);
+    disk.fill();
+    fw::ModalScript script;
+    script.answer("druckformat").press(101).press(110);
+    script.answer().file(pdf).press(IDOK);
+    script.answer().press(IDOK);
+    g->Druck();
+    EXPECT_EQ(script.unused(), 0u);
+    ASSERT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(script.shown(2).text, "Die Datei kann nicht geschrieben werden.\r\n" + pdf);
+    EXPECT_EQ(rt::readFile(pdf).value_or(""), "%PDF-1.4 die alte Datei");
+    for (auto& e : std::filesystem::directory_iterator(disk.dir()))
+        EXPECT_TRUE(e.path().filename() == "diagramm.pdf" || e.path().filename() == ".filler") << e.path();
+
+    // With room, the same print replaces the file with a whole PDF.
+    disk.unfill();
+    script.clear();
+    script.answer("druckformat").press(101).press(110);
+    script.answer().file(pdf).press(IDOK);
+    g->Druck();
+    EXPECT_EQ(script.shown().size(), 2u);
+    const std::string bytes = rt::readFile(pdf).value_or("");
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
 }
 
 TEST_F(ChartOutputs, CopiesAsBitmapAndAsMetafile)

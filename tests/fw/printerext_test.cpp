@@ -41,17 +41,51 @@ TEST(PrinterExt, FromTheDialogInLandscapeStartsTheJob)
     rt::eraseFile(pdf);
 }
 
-TEST(PrinterExt, ACancelledDialogSaysPrinterNotReady)
+TEST(PrinterExt, ACancelledDialogIsNoFaultButAPrinterThatFailsSaysSo)
 {
-    fw::ModalScript script;
-    script.answer().press(IDCANCEL);
-    script.answer().press(IDOK);
-    auto p = fw::TPrinterExt::New("zupgraf", true, false, false, 12);
-    EXPECT_EQ(p->hDC, 0);
-    EXPECT_FALSE(p->lJobStarted);
-    ASSERT_EQ(script.shown().size(), 2u);
-    EXPECT_EQ(script.shown(1).text, "Printer not ready!");
-    EXPECT_EQ(script.shown(1).title, "Attention");
+    {
+        // The user's cancel: no context, no job, no message.
+        fw::ModalScript script;
+        script.answer().press(IDCANCEL);
+        auto p = fw::TPrinterExt::New("zupgraf", true, false, false, 12);
+        EXPECT_EQ(p->hDC, 0);
+        EXPECT_FALSE(p->lJobStarted);
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.unused(), 0u);
+    }
+    {
+        // The default printer of WIN.INI that no context can be made for.
+        const fs::path win = fs::temp_directory_path() / ("zup_printerext_win_" + std::to_string(getpid()));
+        fs::create_directories(win);
+        const char* old = std::getenv("ZUPGRAF_WINDIR");
+        const std::string saved = old ? old : "";
+        setenv("ZUPGRAF_WINDIR", win.c_str(), 1);
+        rt::writeProfileString("windows", "device", "Gibt es nicht,winspool,LPT9:", (win / "win.ini").string());
+        fw::ModalScript script;
+        script.answer().press(IDOK);
+        auto p = fw::TPrinterExt::New("zupgraf", false);
+        if (old)
+            setenv("ZUPGRAF_WINDIR", saved.c_str(), 1);
+        else
+            unsetenv("ZUPGRAF_WINDIR");
+        fs::remove_all(win);
+        EXPECT_EQ(p->hDC, 0);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown(0).text, "Printer not ready!");
+        EXPECT_EQ(script.shown(0).title, "Attention");
+    }
+    {
+        // A PDF file in a folder that is not there: the job cannot start.
+        fw::ModalScript script;
+        const std::string pdf = "/nonexistent-folder/zupgraf.pdf";
+        script.answer().file(pdf).press(IDOK);
+        script.answer().press(IDOK);
+        auto p = fw::TPrinterExt::New("zupgraf", true, false, false, 12);
+        EXPECT_FALSE(p->lJobStarted);
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown(1).text, "Die Datei kann nicht geschrieben werden.\r\n" + pdf);
+        p->End();
+    }
 }
 
 TEST(PrinterExt, MetafileModeStartsNoJobAndTakesTheTempDirectory)

@@ -1,6 +1,7 @@
 // Inside the graphics layer: the handle table, device-context state and the metafile recorder.
 #pragma once
 
+#include "platform/rt/files.h"
 #include "platform/win/gdi/gdi.h"
 
 #include <QFont>
@@ -83,6 +84,9 @@ struct DCData {
     bool ownsPrinter = false;
     std::unique_ptr<QPainter> printPainter;
     bool docStarted = false, pageStarted = false, pageDone = false;
+    // A job printed to a PDF file writes a work file, which replaces the file only once the
+    // job has ended complete; the printer's output name is the work file meanwhile.
+    std::unique_ptr<rt::SafeReplace> pdfOut;
     std::unique_ptr<Recorder> rec;
 };
 
