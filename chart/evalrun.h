@@ -9,10 +9,17 @@
 // leaves the chart as it was. "temp.txt", "vornek.pkt", "vornek.erg" and "abbruch.err" are
 // erased at the end; "st.bat", "end.txt" and vk_e7's report "Protokol" stay.
 //
+// The exchange files have fixed names in the program directory, which all instances of the
+// program share: a run holds the lock of "summenh.lck" there from its first file to its
+// clean-up, and a run of another instance meanwhile is told so and touches nothing.
+//
 // The wait for "end.txt" ends also when the batch has ended without making it (the batch was
 // stopped, or its copy failed): that series fails with the run's error message. So does a series
-// whose "vornek.erg" lacks the line of lines 2 and 3, which vk_e7 leaves out when it cannot fit
-// the line (all values equal, for instance). "&Abbruch" of
+// for which vk_e7 ended with a fault (a non-zero exit status: a write error, say), whose
+// "vornek.erg" lacks the line of lines 2 and 3 (all values equal, for instance), or whose
+// "vornek.pkt" does not hold one whole line per value; a work file that cannot be written
+// whole stops the run too. The message names the series ("Spalte 3") and the reason: what
+// vk_e7 said in "abbruch.err", and for the log-normal model values not above 0. "&Abbruch" of
 // the progress dialog stops the batch and the run, silently.
 #pragma once
 

@@ -1,0 +1,47 @@
+// Saving a full 512 x 32 sheet under its name: the document written to its work file, read back
+// as a document, synced and renamed over the old file (what TGrafik::Save does for the user).
+#include "app/start.h"
+#include "app/tgrafik.h"
+#include "platform/fw/modal.h"
+#include "platform/win/window.h"
+#include "sheet/ttab.h"
+
+#include <benchmark/benchmark.h>
+
+#include "bench/qt_main.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+static void BM_SaveFullSheet(benchmark::State& state)
+{
+    auto dir = std::filesystem::temp_directory_path() / "zup_bench_save";
+    std::filesystem::create_directories(dir);
+    setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
+    setenv("ZUPGRAF_WINDIR", dir.c_str(), 1);
+    CEXEPATH = ZUP_BIN_DIR;
+    SetMessageLoop(false);
+    TGrafik app;
+    {
+        fw::ModalScript start;
+        start.answer("info").press(101);
+        app.Build();
+    }
+    for (int r = 1; r <= 512; ++r)
+        for (int c = 1; c <= 32; ++c)
+            app.oTTab->SetText(r, c, r == 1 || c == 1 ? rt::Value("Name " + std::to_string(r + c))
+                                                      : rt::Value(double((r * 37 + c) % 1000) + 0.5));
+    app.cFileName = (dir / "voll.zgr").string();
+    for (auto _ : state) {
+        fw::ModalScript script;
+        if (!app.Save(false))
+            state.SkipWithError("the save failed");
+    }
+    state.counters["bytes"] = double(std::filesystem::file_size(app.cFileName));
+    app.Finish();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveFullSheet)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }
