@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "chart/gdiscope.h"
 #include "platform/win/gdi/gdi.h"
 
 class TGraph;
@@ -24,9 +25,8 @@ public:
     AxisPen& operator=(const AxisPen&) = delete;
 
 private:
-    HDC hdc_;
-    HPEN pen_;
-    HGDIOBJ old_;
+    GdiObject<HPEN> pen_;
+    SelectScope selected_;
 };
 
 // A label font: face, height made negative (a character height), style bits 1 bold (weight 700),

@@ -89,7 +89,7 @@ void BALKEN0(TGraph& g, SeriesArgs& a)
     if (e < 1 || e > 10)
         return;
     GraphElement& el = g.Graph(e);
-    SeriesCanvas canvas(g);
+    ChartCanvas canvas(g);
     const WndArea& plot = g.Area(5);
     const double w = SlotWidth(g);
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "chart/gdiscope.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
 #include "platform/rt/toint.h"
@@ -142,18 +144,15 @@ void SHOW_MARK(TGraph& g)
     const auto handles = MarkHandles(g);
     if (handles.empty())
         return;
-    const bool own = g.hDC == 0;
-    HDC dc = own ? GetDC(g.hWnd()) : g.hDC;
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    // Straight into the window when no run holds a context.
+    std::optional<WindowDC> window;
+    if (g.hDC == 0)
+        window.emplace(g.hWnd());
+    HDC dc = window ? window->get() : g.hDC;
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(128, 128, 128)));
+    SelectScope withPen(dc, pen);
+    SelectScope withBrush(dc, brush);
     for (auto [row, col] : handles)
         Rectangle(dc, rt::toInt(col - 5), rt::toInt(row - 5), rt::toInt(col + 5), rt::toInt(row + 5));
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    if (own)
-        ReleaseDC(g.hWnd(), dc);
 }

@@ -105,7 +105,7 @@ void SHOW_LEGEN(TGraph& g, SeriesArgs& a)
     const double right = left + size.nWidth;
     const double bottom = top + size.nHeight;
 
-    LegendCanvas canvas(g);
+    ChartCanvas canvas(g);
     fw::TWindow* wnd = canvas.wnd();
     BoxLook look;
     look.lFrame = L.lFrame == 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "chart/gdiscope.h"
 #include "chart/hotspot.h"
 #include "chart/parts.h"
 #include "platform/rt/numeric.h"
@@ -194,13 +195,14 @@ void TG_MMOVED(TGraph& g, int nRow, int nCol, int nKeyFlags)
         Dragging(g, [&] { p.MOVE_LEGEN(g, nRow, nCol, *s); });
 }
 
-void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
+namespace {
+
+// The loop of the slice drag: the slice's region follows the cursor along its mid line, shown
+// inverted, until the button is released. Answers the last percentage shown.
+double DragSlice(TGraph& g, HWND hwnd, HotSpot& spot)
 {
-    const HWND hwnd = g.hWnd();
-    if (!hwnd)
-        return;
-    HRGN rgn = CR_ELL_RGN(spot);
-    HDC dc = GetDC(hwnd);
+    const GdiObject<HRGN> rgn(CR_ELL_RGN(spot));
+    const WindowDC dc(hwnd);
 
     const double m = spot.nStart + (spot.nEnd - spot.nStart) / 2;
     const auto [pRow, pCol] = EllipsePoint(spot, m);
@@ -223,49 +225,57 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
         return {row, std::floor(cCol + (row - cRow) * ik + 0.5)};
     };
 
-    SetCapture(hwnd);
     bool shown = false;
     double pct = 0;
-    // Measured from where the cursor is as the drag starts: a move the first look at the queue
-    // lets in counts.
-    POINT pt{};
-    GetCursorPos(&pt);
-    ScreenToClient(hwnd, &pt);
-    auto [refRow, refCol] = along(pt);
-    while (DragButtonHeld(g, hwnd, pt)) {
-        const double baseRow = spot.nTop + spot.nDepth;
-        double d = std::hypot(baseRow - g.nKuchY, spot.nLeft - g.nKuchX);
-        const int sign = (g.nKuchY - baseRow >= 0) ? 1 : -1;
-        if (sign != side)
-            d = -d;
-        pct = rt::div0(d, spot.nBottom) * 100;
+    {
+        const CaptureScope capture(hwnd);
+        // Measured from where the cursor is as the drag starts: a move the first look at the
+        // queue lets in counts.
+        POINT pt{};
+        GetCursorPos(&pt);
+        ScreenToClient(hwnd, &pt);
+        auto [refRow, refCol] = along(pt);
+        while (DragButtonHeld(g, hwnd, pt)) {
+            const double baseRow = spot.nTop + spot.nDepth;
+            double d = std::hypot(baseRow - g.nKuchY, spot.nLeft - g.nKuchX);
+            const int sign = (g.nKuchY - baseRow >= 0) ? 1 : -1;
+            if (sign != side)
+                d = -d;
+            pct = rt::div0(d, spot.nBottom) * 100;
 
-        const auto [row, col] = along(pt);
-        const std::string label = rt::Str(pct, 3) + "%  ";
-        TextOut(dc, 5, 10, label.c_str());
+            const auto [row, col] = along(pt);
+            const std::string label = rt::Str(pct, 3) + "%  ";
+            TextOut(dc, 5, 10, label.c_str());
 
-        const double dr = row - refRow, dc_ = col - refCol;
-        if ((dr != 0 || dc_ != 0) && shown) {
-            InvertRgn(dc, rgn);
-            shown = false;
+            const double dr = row - refRow, dc_ = col - refCol;
+            if ((dr != 0 || dc_ != 0) && shown) {
+                InvertRgn(dc, rgn);
+                shown = false;
+            }
+            OffsetRgn(rgn, rt::toInt(dc_), rt::toInt(dr));
+            spot.nTop += dr;
+            spot.nLeft += dc_;
+            if (!shown) {
+                InvertRgn(dc, rgn);
+                shown = true;
+            }
+            refRow = row;
+            refCol = col;
         }
-        OffsetRgn(rgn, rt::toInt(dc_), rt::toInt(dr));
-        spot.nTop += dr;
-        spot.nLeft += dc_;
-        if (!shown) {
-            InvertRgn(dc, rgn);
-            shown = true;
-        }
-        refRow = row;
-        refCol = col;
     }
-    if (GetCapture() == hwnd)
-        ReleaseCapture();
     if (shown)
         InvertRgn(dc, rgn);
-    ReleaseDC(hwnd, dc);
-    DeleteObject(rgn);
+    return pct;
+}
 
+}  // namespace
+
+void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
+{
+    const HWND hwnd = g.hWnd();
+    if (!hwnd)
+        return;
+    const double pct = DragSlice(g, hwnd, spot);
     const int n = spot.id() - 3000;
     if (g.aKuchenOff.size() < 10)
         g.aKuchenOff.resize(10, 0);

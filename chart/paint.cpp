@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/drawnative.h"
+#include "chart/gdiscope.h"
 #include "chart/hotspot.h"
 #include "chart/outputs.h"
 #include "chart/parts.h"
@@ -54,10 +55,8 @@ void WDRAWTEXT2(TGraph& g, double nRow, double nCol, const std::string& cText, C
         w = *nWidth;
     } else {
         HDC scr = g.hDCSCR ? g.hDCSCR : dc;
-        HGDIOBJ old = oFont ? SelectObject(scr, oFont) : 0;
+        SelectScope font(scr, oFont);
         w = LOWORD(GetTextExtent(scr, cText.c_str()));
-        if (old)
-            SelectObject(scr, old);
     }
     const double y = nRow + FontHeight(oFont);
     UINT align = TA_CENTER;
@@ -76,14 +75,12 @@ void WDRAWTEXT2(TGraph& g, double nRow, double nCol, const std::string& cText, C
     default:
         break;
     }
-    HGDIOBJ oldFont = oFont ? SelectObject(dc, oFont) : 0;
+    SelectScope font(dc, oFont);
     UINT oldAlign = SetTextAlign(dc, align | TA_BOTTOM);
     SetTextColor(dc, nRGB);
     SetBkMode(dc, TRANSPARENT);
     TextOut(dc, CutCoord(x), CutCoord(y), cText.c_str());
     SetTextAlign(dc, oldAlign);
-    if (oldFont)
-        SelectObject(dc, oldFont);
 }
 
 // ---- Layout ------------------------------------------------------------------------------------------
