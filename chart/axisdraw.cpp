@@ -63,6 +63,16 @@ double AxisTrunc(double n, double nFallback)
     return std::trunc(n);
 }
 
+int StepsUpTo(double nFrom, double nTo, double nStep, int nLimit)
+{
+    if (!(nStep > 0) || !std::isfinite(nFrom) || !std::isfinite(nTo))
+        return -1;
+    const double n = std::floor((nTo - nFrom) / nStep + 1e-9);
+    if (!(n >= 0))
+        return -1;
+    return n > nLimit ? nLimit : int(n);
+}
+
 bool TickEnds(double nMode, double nAt, double nLen, double& nFrom, double& nTo)
 {
     if (nMode == 1) {
