@@ -2,6 +2,7 @@
 #include "chart/paint.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "chart/drawnative.h"
@@ -24,9 +25,33 @@ int floorHalf(double v) { return rt::toInt(std::floor(v + 0.5)); }
 
 // ---- Texts -------------------------------------------------------------------------------------------
 
+namespace {
+
+// n in exponent form with up to six significant digits, the mantissa without trailing zeros:
+// 1.25E+11, 1E+12, 2.5E-07.
+std::string ExponentText(double n)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, 5);
+    std::string s(buf, r.ptr);
+    const std::size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
+    while (mantissa.find('.') != std::string::npos && (mantissa.back() == '0' || mantissa.back() == '.'))
+        mantissa.pop_back();
+    if (exponent.size() < 3)  // the sign and two digits at least
+        exponent.insert(1, 3 - exponent.size(), '0');
+    return mantissa + "E" + exponent;
+}
+
+}  // namespace
+
 std::string STR2(double n)
 {
     std::string s = rt::AllTrim(rt::Str(n, 20, 7));
+    // What does not fit the field of 20 characters with 7 decimals, and what is too small for
+    // them, in exponent form.
+    if (std::isfinite(n) && (s.find('*') != std::string::npos || (n != 0 && std::fabs(n) < 1e-6)))
+        return ExponentText(n);
     if (s.find('.') != std::string::npos) {
         while (!s.empty() && s.back() == '0')
             s.pop_back();
