@@ -11,6 +11,7 @@
 #include "chart/outputs.h"
 #include "chart/parts.h"
 #include "chart/scaling.h"
+#include "chart/yaxis.h"
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
 #include "platform/win/gdi/gdi.h"
@@ -115,7 +116,16 @@ int AxisBandWidth(const YAchse& a)
     const double charW = std::fabs(a.nFontSize * 0.6);
     double w = 0;
     if (a.nKind == 1) {
-        std::size_t len = a.lNoLabels ? 0 : std::max(rt::charCount(STR2(a.nMin)), rt::charCount(STR2(a.nMax)));
+        // Wide enough for the widest label drawn on it (the texts of the minimum and the
+        // maximum when no label can be drawn).
+        std::size_t len = 0;
+        if (!a.lNoLabels) {
+            const std::vector<double> labels = AxisLabelValues(a);
+            for (double v : labels)
+                len = std::max(len, rt::charCount(STR2(v)));
+            if (labels.empty())
+                len = std::max(rt::charCount(STR2(a.nMin)), rt::charCount(STR2(a.nMax)));
+        }
         w = double(len) * charW + 15;
     } else if (a.nKind == 2) {
         w = (a.lNoLabels ? 0 : 2 * charW) + 5;

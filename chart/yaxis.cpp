@@ -151,6 +151,32 @@ std::function<double(double)> YValueToRow(double nBottom, double nMin, double nM
     };
 }
 
+std::vector<double> AxisLabelValues(const YAchse& a)
+{
+    std::vector<double> v;
+    double min = a.nMin, max = a.nMax;
+    const double major = a.nMajorInt;
+    if (a.nScale == 1) {
+        for (int i = 0, n = StepsUpTo(min, max, major, kMaxSteps); i <= n; ++i)
+            v.push_back(min + i * major);
+        return v;
+    }
+    if (min == 0)
+        min = kLogZero;
+    if (max == 0)
+        max = kLogZero;
+    if (!(min > 0) || !(max > 0))
+        return v;
+    const double tMin = std::log10(min);
+    for (int i = 0, n = StepsUpTo(tMin, std::log10(max), 1, kMaxSteps); i <= n; ++i) {
+        const double decade = std::pow(10.0, tMin + i);
+        v.push_back(decade);
+        for (int k = 2; k <= 9 && i < n; ++k)
+            v.push_back(k * decade);
+    }
+    return v;
+}
+
 void SHOW_1YACH(TGraph& g)
 {
     const int nAxes = std::clamp(g.nAnYAchsen, 1, 3);

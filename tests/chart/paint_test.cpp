@@ -143,6 +143,47 @@ TEST_F(Layout, ThreeAxesAndTheProbabilityAxis)
     EXPECT_EQ(g->Area(4).nBottom, B + 21 + 16);
 }
 
+// Each value axis's band holds the widest label drawn on it: 0.75 of axis 3 does not reach into
+// the band of axis 2 (whose 22500 would read as "22500.75"), though its minimum and maximum are
+// one character each.
+TEST_F(Layout, EachAxisBandHoldsTheWidestLabelDrawnOnIt)
+{
+    sheet->Fill({{rt::Value(), "A", "B", "C"}, {"x", 10, 0, 0}, {"y", 20, 22500, 1}});
+    sheet->axes = {0, 0, 1, 2, 3};
+    MakeChart(800, 500);
+    g->SetGrObject(0, 1, 0);
+    g->lShowLeg = false;
+    g->lMeta = true;
+    g->Refresh();
+    EXPECT_EQ(g->YAxis(3).nMajorInt, 0.25);
+    MetaListing l = ReadMetaRecords(g->hMetaFile);
+    ASSERT_TRUE(l.ok);
+    // The labels of each axis, right-aligned: they must start right of the axis line before them.
+    HDC scr = GetDC(0);
+    HFONT font = CreateFont(-16, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(scr, font);
+    int labels = 0;
+    for (const auto& r : l.records) {
+        if (r.function != META_TEXTOUT)
+            continue;
+        const std::size_t n = r.params.size();
+        const int right = r.p(n - 1);
+        for (int i = 2; i <= 3; ++i) {
+            const WndArea& band = g->Area(5 + i);
+            if (right > band.nLeft && right <= band.nRight) {
+                const int w = LOWORD(GetTextExtent(scr, r.text().c_str()));
+                EXPECT_GE(right - w, band.nLeft) << "\"" << r.text() << "\" of axis " << i;
+                ++labels;
+            }
+        }
+    }
+    SelectObject(scr, old);
+    DeleteObject(font);
+    ReleaseDC(0, scr);
+    EXPECT_GT(labels, 8);
+    rt::eraseFile("meta.tmp");
+}
+
 TEST_F(Layout, AScreenRunLaysOutTheWindowLessItsFrame)
 {
     MakeChart(800, 500);
