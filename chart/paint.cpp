@@ -374,6 +374,9 @@ void TGraph::Refresh()
         SetWindowText(hWnd_, Caption());
     Cnt_YAchse();
     aHotSpot.clear();
+    // Before the layout, which measures the axes' labels: a scale that cannot be drawn is laid
+    // out as the fall-back scale it is drawn with, the first time as every time after.
+    KeepScalesDrawable(*this);
     GET_WNDARE(*this, rect);
     for (int i = 1; i <= nAnYAchsen; ++i) {
         const WndArea& b = Area(5 + i);
@@ -383,7 +386,6 @@ void TGraph::Refresh()
 
     if (nAnX > 0 && nAnY > 0) {
         auto& parts = Parts();
-        KeepScalesDrawable(*this);
         if (aYAchse[0].nKind == 1) {
             if (parts.SHOW_1YACH)
                 parts.SHOW_1YACH(*this);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +147,39 @@ TEST_F(DocumentTest, SaveAndLoadGiveTheSameDocumentBack)
     EXPECT_EQ(app->nGTyp, 4);
     EXPECT_EQ(app->cFileName, file.string());
     EXPECT_EQ(app->nFileType, 1);
+}
+
+// A document whose third value axis is scaled by hand with its minimum above its maximum is
+// saved the same the first time after loading as every time after (the layout that it keeps
+// is laid out the same by every drawing).
+TEST_F(DocumentTest, SavingAfterLoadingIsStableFromTheFirstTime)
+{
+    for (int r = 2; r <= 4; ++r)
+        for (int c = 2; c <= 4; ++c)
+            tab().SetText(r, c, rt::Value(double(r * 10 + c)));
+    tab().aYAchse = rt::Value(rt::ValueArray{1, 1, 2, 3});
+    app->oTGraph->SetAllMinMax();
+    YAchse& a = app->oTGraph->YAxis(3);
+    a.lAutoScale = false;
+    a.nMin = 500;
+    a.nMax = 20;
+    const fs::path file = dir / "axis3.zgr";
+    saveThroughDialog(file);
+    fw::ModalScript script;
+    app->Load(file.string());
+    std::vector<std::string> saved;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(app->Save(false));
+        saved.push_back(readFile(file));
+        SysRefresh();
+        app->oTGraph->Refresh();
+    }
+    EXPECT_TRUE(script.shown().empty());
+    for (std::size_t i = 1; i < saved.size(); ++i) {
+        const auto diff = std::mismatch(saved[0].begin(), saved[0].end(), saved[i].begin(), saved[i].end());
+        EXPECT_TRUE(saved[i] == saved[0]) << "save " << i + 1 << " differs from the first at byte "
+                                          << (diff.first - saved[0].begin());
+    }
 }
 
 TEST_F(DocumentTest, RefusedFilesLeaveTheDocumentAndDropFromRecentFiles)
