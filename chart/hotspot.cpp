@@ -128,7 +128,7 @@ std::vector<std::pair<double, double>> MarkHandles(TGraph& g)
         return out;
     }
     const int id = s.id();
-    if (id >= 3001 && id <= 3010 && g.Graph(id - 3000).nHitKind == 3) {
+    if (id >= 3001 && id <= 3010 && g.HitKind(id - 3000) == 3) {
         out.push_back({(s.nTop + s.nBottom) / 2, (s.nLeft + s.nRight) / 2});
         return out;
     }

@@ -125,7 +125,7 @@ void SHOW_LEGEN(TGraph& g, SeriesArgs& a)
         GraphElement& e = g.Graph(en.nLine - 1);
         const bool line = e.lLine == 1;
         SETPEN(wnd, rt::toInt(e.nLineStyle), line ? e.nLineWidth : 0, COLORTORGB(rt::toInt(e.nLineColor)));
-        if (e.nHitKind == 4 || g.nGraphTyp == 2) {
+        if (g.HitKind(en.nLine - 1) == 4 || g.nGraphTyp == 2) {
             if (line)
                 DRAWLINE(wnd, b - h / 2, x, b - h / 2, x + 2 * c);
             TSymbol sym(wnd, rt::toInt(e.nMarkStyle), rt::toInt(e.nMarkColor), rt::toInt(e.nMarkFill), canvas.ownWindow(), PS_SOLID,

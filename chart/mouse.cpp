@@ -117,7 +117,7 @@ void ACTION_HOT(TGraph& g, int nSpot)
     } else if (ElementId(id)) {
         // Element 0 does not exist: id 3000 opens nothing.
         const int n = id - 3000;
-        switch (int(g.Graph(n).nHitKind)) {
+        switch (g.HitKind(n)) {
         case 4:
             if (p.EDIT_LINIE)
                 p.EDIT_LINIE(g, n);

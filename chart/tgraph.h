@@ -97,6 +97,10 @@ public:
     void Invalidate();
     // The caption: "Diagramm", and " - " TITLE when the title is not empty.
     std::string Caption() const;
+    // What a part of element n is as the double click and the legend take it: in a pie every
+    // slice is a filled shape (1, the fill dialog), whatever kind its element kept from the chart
+    // type before; otherwise the element's nHitKind.
+    int HitKind(int n) const;
 
     // ---- 1-based access --------------------------------------------------------------------
     GraphElement& Graph(int n) { return aGraph[std::size_t(n - 1)]; }
