@@ -118,11 +118,8 @@ DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
     if (!hwnd)
         return box;
     DragScope drag(hwnd, box);
-    // Measured from where the cursor is as the drag starts: a move the first look at the queue
-    // lets in counts.
-    POINT ref{};
-    GetCursorPos(&ref);
-    ScreenToClient(hwnd, &ref);
+    // Measured from the press: the cursor may be far from it when the loop starts.
+    POINT ref = DragStartPoint(g, hwnd);
     POINT pt{};
     while (DragButtonHeld(g, hwnd, pt)) {
         const double dr = pt.y - ref.y, dc = pt.x - ref.x;

@@ -148,12 +148,26 @@ void ACTION_HOT(TGraph& g, int nSpot)
 
 // ---- Moves and drags ------------------------------------------------------------------------------------
 
-void MYEVENTHAN(TGraph& g, UINT nMsg, WPARAM, LPARAM)
+void MYEVENTHAN(TGraph& g, UINT nMsg, WPARAM, LPARAM lParam)
 {
-    if (nMsg == WM_LBUTTONDOWN)
+    if (nMsg == WM_LBUTTONDOWN) {
         g.lLButtonDown = true;
-    else if (nMsg == WM_LBUTTONUP)
+        g.lPressed = true;
+        g.aPressPoint = POINT{int16_t(LOWORD(DWORD(lParam))), int16_t(HIWORD(DWORD(lParam)))};
+    } else if (nMsg == WM_LBUTTONUP) {
         g.lLButtonDown = false;
+        g.lPressed = false;
+    }
+}
+
+POINT DragStartPoint(const TGraph& g, HWND hwnd)
+{
+    if (g.lPressed)
+        return g.aPressPoint;
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hwnd, &pt);
+    return pt;
 }
 
 bool DragButtonHeld(TGraph& g, HWND hwnd, POINT& cursor)
@@ -164,16 +178,20 @@ bool DragButtonHeld(TGraph& g, HWND hwnd, POINT& cursor)
     if (PeekMessage(&msg, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
         g.lLButtonDown = true;
     const bool released = PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE);
-    if (released)
+    if (released) {
         g.lLButtonDown = false;
+        g.lPressed = false;
+    }
     if (released && (msg.pt.x || msg.pt.y))
         cursor = msg.pt;
     else
         GetCursorPos(&cursor);
     ScreenToClient(hwnd, &cursor);
     // Whoever takes the mouse away ends the drag as the button's release does.
-    if (GetCapture() != hwnd)
+    if (GetCapture() != hwnd) {
         g.lLButtonDown = false;
+        g.lPressed = false;
+    }
     return true;
 }
 
@@ -198,7 +216,8 @@ void TG_MMOVED(TGraph& g, int nRow, int nCol, int nKeyFlags)
 namespace {
 
 // The loop of the slice drag: the slice's region follows the cursor along its mid line, shown
-// inverted, until the button is released. Answers the last percentage shown.
+// inverted, until the button is released. Answers where it was let go, in percent of the radius
+// (the percentage shown last).
 double DragSlice(TGraph& g, HWND hwnd, HotSpot& spot)
 {
     const GdiObject<HRGN> rgn(CR_ELL_RGN(spot));
@@ -225,28 +244,26 @@ double DragSlice(TGraph& g, HWND hwnd, HotSpot& spot)
         return {row, std::floor(cCol + (row - cRow) * ik + 0.5)};
     };
 
+    // How far the slice stands out as it lies now, in percent of the radius (negative beyond
+    // the centre).
+    auto percent = [&] {
+        const double baseRow = spot.nTop + spot.nDepth;
+        double d = std::hypot(baseRow - g.nKuchY, spot.nLeft - g.nKuchX);
+        const int sign = (g.nKuchY - baseRow >= 0) ? 1 : -1;
+        if (sign != side)
+            d = -d;
+        return rt::div0(d, spot.nBottom) * 100;
+    };
+
     bool shown = false;
-    double pct = 0;
+    double pct = percent();
     {
         const CaptureScope capture(hwnd);
-        // Measured from where the cursor is as the drag starts: a move the first look at the
-        // queue lets in counts.
-        POINT pt{};
-        GetCursorPos(&pt);
-        ScreenToClient(hwnd, &pt);
+        // Measured from the press: the cursor may be far from it when the loop starts.
+        POINT pt = DragStartPoint(g, hwnd);
         auto [refRow, refCol] = along(pt);
         while (DragButtonHeld(g, hwnd, pt)) {
-            const double baseRow = spot.nTop + spot.nDepth;
-            double d = std::hypot(baseRow - g.nKuchY, spot.nLeft - g.nKuchX);
-            const int sign = (g.nKuchY - baseRow >= 0) ? 1 : -1;
-            if (sign != side)
-                d = -d;
-            pct = rt::div0(d, spot.nBottom) * 100;
-
             const auto [row, col] = along(pt);
-            const std::string label = rt::Str(pct, 3) + "%  ";
-            TextOut(dc, 5, 10, label.c_str());
-
             const double dr = row - refRow, dc_ = col - refCol;
             if ((dr != 0 || dc_ != 0) && shown) {
                 InvertRgn(dc, rgn);
@@ -261,6 +278,10 @@ double DragSlice(TGraph& g, HWND hwnd, HotSpot& spot)
             }
             refRow = row;
             refCol = col;
+            // Where the slice now stands: what the release stores.
+            pct = percent();
+            const std::string label = rt::Str(pct, 3) + "%  ";
+            TextOut(dc, 5, 10, label.c_str());
         }
     }
     if (shown)

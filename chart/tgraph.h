@@ -192,6 +192,10 @@ public:
     // The smallest value above 0 per axis (9999999 for none): the bottom of a logarithmic scale.
     std::array<double, 3> aMinPos{9999999, 9999999, 9999999};
     bool lLButtonDown = false;
+    // Where the left button went down in the window (client coordinates), while it is down:
+    // the reference of a drag, however far the cursor has gone when the drag's loop starts.
+    bool lPressed = false;
+    POINT aPressPoint{};
     std::vector<Beschriftung> aBeschrift;
     Legende aLegende;
 
