@@ -291,6 +291,33 @@ void SHOW_GRAFI(TGraph& g)
 
 namespace {
 
+// A hot spot by what it is: its id and, of the spots with that id, which one in list order.
+struct SpotName {
+    int nId = 0;
+    int nOrdinal = 0;  // 0: no spot
+};
+
+SpotName NameOfSpot(TGraph& g, int nSpot)
+{
+    if (nSpot < 1 || std::size_t(nSpot) > g.aHotSpot.size())
+        return {};
+    const int id = g.Spot(nSpot).id();
+    int k = 0;
+    for (int i = 1; i <= nSpot; ++i)
+        k += g.Spot(i).id() == id;
+    return {id, k};
+}
+
+// The index of the spot so named in the list, 0 when there is none.
+int SpotNamed(TGraph& g, const SpotName& name)
+{
+    int k = 0;
+    for (std::size_t i = 0; name.nOrdinal > 0 && i < g.aHotSpot.size(); ++i)
+        if (g.aHotSpot[i].id() == name.nId && ++k == name.nOrdinal)
+            return int(i + 1);
+    return 0;
+}
+
 // Step 6: the unfiltered rows and columns from index 2 on.
 void CountSheet(TGraph& g)
 {
@@ -373,6 +400,9 @@ void TGraph::Refresh()
     if (hWnd_)
         SetWindowText(hWnd_, Caption());
     Cnt_YAchse();
+    // The selection names a part of the chart, not a place in the list: it follows that part to
+    // its place in the new list, and goes with it when the part is no longer drawn.
+    const SpotName marked = NameOfSpot(*this, nMark);
     aHotSpot.clear();
     // Before the layout, which measures the axes' labels: a scale that cannot be drawn is laid
     // out as the fall-back scale it is drawn with, the first time as every time after.
@@ -404,7 +434,10 @@ void TGraph::Refresh()
         if (parts.SHOW_BESCH)
             parts.SHOW_BESCH(*this);
         SORT_MARK(*this);
+        nMark = SpotNamed(*this, marked);
         SHOW_MARK(*this);
+    } else {
+        nMark = SpotNamed(*this, marked);
     }
 
     if (toPrinter) {

@@ -184,6 +184,39 @@ TEST_F(Layout, EachAxisBandHoldsTheWidestLabelDrawnOnIt)
     rt::eraseFile("meta.tmp");
 }
 
+// The selection follows what it marks: through a redraw it stays on the legend, and when the
+// legend is hidden the handles go with it instead of moving onto another part (the band of the
+// category axis took the legend's place in the list).
+TEST_F(Layout, TheSelectionGoesWithTheLegendItMarks)
+{
+    MakeChart(640, 480);
+    g->Refresh();
+    auto index = [this](int id) {
+        for (std::size_t i = 0; i < g->aHotSpot.size(); ++i)
+            if (g->aHotSpot[i].id() == id)
+                return int(i + 1);
+        return 0;
+    };
+    g->nMark = index(1500);
+    ASSERT_NE(g->nMark, 0);
+    auto greyHandles = [this] {
+        HDC dc = GetDC(hwnd);
+        int n = 0;
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 620; ++x)
+                n += GetPixel(dc, x, y) == RGB(128, 128, 128);
+        ReleaseDC(hwnd, dc);
+        return n;
+    };
+    g->Refresh();
+    EXPECT_EQ(g->nMark, index(1500));
+    EXPECT_GE(greyHandles(), 4 * 64);  // four handles on the legend's corners
+    g->lShowLeg = false;
+    g->Refresh();
+    EXPECT_EQ(g->nMark, 0);
+    EXPECT_EQ(greyHandles(), 0);
+}
+
 TEST_F(Layout, AScreenRunLaysOutTheWindowLessItsFrame)
 {
     MakeChart(800, 500);
