@@ -39,24 +39,20 @@ std::pair<double, double> EllipsePoint(const HotSpot& s, double a)
 
 HRGN CR_ELL_RGN(const HotSpot& s)
 {
-    HRGN e = CreateEllipticRgn(rt::toInt(s.nLeft - s.nRight), rt::toInt(s.nTop - s.nBottom), rt::toInt(s.nLeft + s.nRight),
-                               rt::toInt(s.nTop + s.nBottom));
-    HRGN h1 = HalfRegion(s, s.nStart, s.nStart + kPi / 2);
-    HRGN h2 = HalfRegion(s, s.nEnd, s.nEnd - kPi / 2);
+    const GdiObject<HRGN> e(CreateEllipticRgn(rt::toInt(s.nLeft - s.nRight), rt::toInt(s.nTop - s.nBottom),
+                                              rt::toInt(s.nLeft + s.nRight), rt::toInt(s.nTop + s.nBottom)));
+    const GdiObject<HRGN> h1(HalfRegion(s, s.nStart, s.nStart + kPi / 2));
+    const GdiObject<HRGN> h2(HalfRegion(s, s.nEnd, s.nEnd - kPi / 2));
     HRGN out = CreateRectRgn(0, 0, 0, 0);
     if (s.nEnd - s.nStart <= kPi) {
         CombineRgn(out, e, h1, RGN_AND);
         CombineRgn(out, out, h2, RGN_AND);
     } else {
-        HRGN c = CreateRectRgn(0, 0, 0, 0);
+        const GdiObject<HRGN> c(CreateRectRgn(0, 0, 0, 0));
         CombineRgn(c, e, h1, RGN_DIFF);
         CombineRgn(c, c, h2, RGN_DIFF);
         CombineRgn(out, e, c, RGN_DIFF);
-        DeleteObject(c);
     }
-    DeleteObject(e);
-    DeleteObject(h1);
-    DeleteObject(h2);
     return out;
 }
 
@@ -64,10 +60,8 @@ bool HotSpotHolds(const HotSpot& s, double nRow, double nCol)
 {
     if (!s.lPie)
         return s.nTop <= nRow && nRow <= s.nBottom && s.nLeft <= nCol && nCol <= s.nRight;
-    HRGN r = CR_ELL_RGN(s);
-    const bool in = PtInRegion(r, rt::toInt(nCol), rt::toInt(nRow));
-    DeleteObject(r);
-    return in;
+    const GdiObject<HRGN> r(CR_ELL_RGN(s));
+    return PtInRegion(r, rt::toInt(nCol), rt::toInt(nRow));
 }
 
 int GET_HOT_SP(TGraph& g, double nRow, double nCol)

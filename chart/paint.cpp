@@ -385,9 +385,10 @@ void TGraph::Refresh()
         rect = ScreenRect(hWnd_);
         RECT client{};
         GetClientRect(hWnd_, &client);
-        HBRUSH bg = CreateSolidBrush(hWnd_ ? GetWindowBackground(hWnd_) : RGB(255, 255, 255));
-        FillRect(hDCSCR, &client, bg);
-        DeleteObject(bg);
+        {
+            const GdiObject<HBRUSH> bg(CreateSolidBrush(hWnd_ ? GetWindowBackground(hWnd_) : RGB(255, 255, 255)));
+            FillRect(hDCSCR, &client, bg);
+        }
         if (!lShowDia || (hWnd_ && IsIconic(hWnd_))) {
             ReleaseDC(hWnd_, hDCSCR);
             return;

@@ -12,6 +12,7 @@
 #include "chart/canvas.h"
 #include "chart/chooser.h"
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "chart/drawnative.h"
 #include "chart/paint.h"
 #include "chart/tgraph.h"
@@ -138,9 +139,11 @@ void DrawSeries(TGraph& g, ChartCanvas& cv, int e, int s, int nPoints)
         DRAWLINE(cv.wnd(), row, col, bottom, col);
         DELPEN();
         if (m.nShowLabel == 1) {
-            HFONT font = LabelFont(m.cFont, m.nFontSize, rt::toInt(m.nFontStyle));
-            WDRAWTEXT2(g, band.nTop, col - 40, PercentileText(x), COLORTORGB(rt::toInt(m.nFontColor)), 80.0, font, 1);
-            DeleteObject(font);
+            {
+                const GdiObject<HFONT> font(LabelFont(m.cFont, m.nFontSize, rt::toInt(m.nFontStyle)));
+                WDRAWTEXT2(g, band.nTop, col - 40, PercentileText(x), COLORTORGB(rt::toInt(m.nFontColor)), 80.0, font,
+                           1);
+            }
             g.SetHotSpot(band.nTop, col - 15, band.nBottom, col + 15, HotTag{4000 + e, 1});
         }
     }
@@ -205,10 +208,9 @@ void SUMMENH0(TGraph& g)
 {
     const WndArea plot = g.Area(5);
     if (!g.lSummData) {
-        HFONT font = LabelFont("Arial", -20, 1);
+        const GdiObject<HFONT> font(LabelFont("Arial", -20, 1));
         WDRAWTEXT2(g, plot.nBottom / 2.0 - 15, plot.nLeft, "Keine Daten berechnet", RGB(0, 0, 0),
                    double(plot.nRight - plot.nLeft), font, 1);
-        DeleteObject(font);
         return;
     }
     if (!g.YAxis(1).bToY || !g.X_bPixel)
