@@ -71,5 +71,5 @@ double h_stat(const float* raenge, const int16_t* marken, int16_t k, const int16
 // of m ranks; labels outside 0 to k - 1 are not counted.
 double ken_h_var(const float* raenge, const int16_t* marken, int16_t k, int16_t m);
 
-// Spearman's rank correlation 1 - 6 D / (n^3 - n), D = sum of (rx - ry)^2.
+// Spearman's rank correlation 1 - 6 D / (n^3 - n), D = sum of (rx - ry)^2; n < 2 ends the run.
 double rang_korr(const float* rx, const float* ry, int16_t n);

@@ -126,6 +126,9 @@ double chi_quantil(int16_t nu, double p)
 
 double normal_dichte(double x, double mu, double sigma)
 {
+    // Without a spread there is no density (a point mass), and a negative one is no distribution.
+    if (!(sigma > 0.0))
+        abbruch("normal_dichte: sigma <= 0!");
     const float e = static_cast<float>(std::exp((x - mu) * (x - mu) * -0.5 / (sigma * sigma)));
     return e / (std::sqrt(8.0 * std::atan(1.0)) * sigma);
 }
