@@ -18,7 +18,7 @@
 //       steps: |I(x) - p| <= 4e-3 for nu2 >= 4, 1.5e-2 for nu2 = 3 (the root singularity of
 //       (1-t)^(1/2) at 1). In F that is up to 45 % for F(30, 3; 0.99).
 //   nu1 = 1, nu2 >= 6: F = t^2 with t_quantil(nu2, (1 + p)/2) (Cornish-Fisher, Abramowitz and
-//       Stegun 26.7.5): within 1e-3 relative.
+//       Stegun 26.7.5): within 5.5e-4 relative of R's qf (measured for nu2 = 6 to 32767).
 //   all other: F = exp(2w), the normal approximation of the Beta quantile of Abramowitz and
 //       Stegun 26.5.22 (2a - 1 = nu1 - 1, 2b - 1 = nu2 - 1) with z = normal_quantil(p) (26.2.23):
 //       within 2e-3 relative for nu1, nu2 >= 30; elsewhere
