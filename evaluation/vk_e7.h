@@ -28,8 +28,11 @@ int vk_e7_main(int argc, char** argv);
 // The usage box on standard output.
 void eingabe_hilfe();
 
-// The exit routine with an explicit exit status: writes "abbruch.err" and ends the program.
-// abbruch(meldung) of vk_basis.h is abbruch(meldung, VK_STATUS_FEHLER).
+// The exit routine with an explicit exit status: closes the files still open, writes
+// "exit: <meldung>" to "abbruch.err" and ends the program. A file that cannot be written to its
+// end turns a normal end (status 0) into a fault with that file's message; if "abbruch.err"
+// itself cannot be written, the message goes to the error output and the status is
+// VK_STATUS_FEHLER. abbruch(meldung) of vk_basis.h is abbruch(meldung, VK_STATUS_FEHLER).
 [[noreturn]] void abbruch(const std::string& meldung, int status);
 
 // The files the program writes. ergebnis_oeffnen creates one for writing (a file that is there
