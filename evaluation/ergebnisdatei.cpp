@@ -91,6 +91,17 @@ std::FILE* ergebnis_oeffnen(const char* name)
     return datei;
 }
 
+std::FILE* ergebnis_anlegen(const char* name)
+{
+    std::FILE* datei = ergebnis_oeffnen(name);
+    if (datei == nullptr) {
+        const int fehler_nr = errno != 0 ? errno : EIO;
+        abbruch(std::string("schreiben: Datei \"") + name + "\" kann nicht angelegt werden ("
+                + std::strerror(fehler_nr) + ")");
+    }
+    return datei;
+}
+
 void ergebnis_schreiben_roh(std::FILE* aus, const void* daten, size_t laenge)
 {
     if (aus == nullptr || laenge == 0)

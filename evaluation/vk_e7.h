@@ -45,6 +45,9 @@ void eingabe_hilfe();
 // returns the message of the first that failed, or an empty text; ergebnisse_vergessen drops
 // what a run that did not end through abbruch left (a run starts with none open).
 std::FILE* ergebnis_oeffnen(const char* name);
+// ergebnis_oeffnen for a file the run cannot do without: one that cannot be created ends the run
+// through abbruch with a message naming it.
+std::FILE* ergebnis_anlegen(const char* name);
 void ergebnis_schreiben_roh(std::FILE* aus, const void* daten, size_t laenge);
 void ergebnis_schliessen(std::FILE* datei);
 int ergebnis_zu(std::FILE* datei);

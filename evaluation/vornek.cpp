@@ -219,10 +219,10 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
 
     // 2. The result files. The point file (about 140 kB in full) is formed in blocks here and
     // written a block at a time, past the stream's own buffer.
-    std::FILE* pkt = ergebnis_oeffnen("vornek.pkt");
-    if (pkt != nullptr)
-        std::setvbuf(pkt, nullptr, _IONBF, 0);
-    std::FILE* erg = ergebnis_oeffnen("vornek.erg");
+    // The charting program cannot do without them, unlike the report.
+    std::FILE* pkt = ergebnis_anlegen("vornek.pkt");
+    std::setvbuf(pkt, nullptr, _IONBF, 0);
+    std::FILE* erg = ergebnis_anlegen("vornek.erg");
 
     // 3. Sort ascending.
     aufsteigend(x, n);
@@ -254,16 +254,13 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
         PP[i - 1] = narrow(normal_quantil(PT[i - 1] * 0.01) + 5.0);
         const double punkt[6] = {xi, lognormal ? std::log(static_cast<double>(xi)) : static_cast<double>(xi),
                                  PT[i - 1], PP[i - 1], fi * 100.0 / nf, normal_quantil(fi / nf) + 5.0};
-        if (pkt != nullptr) {
-            if (block + sizeof block - zeile < PUNKT_ZEILE_MAX) {
-                ergebnis_schreiben_roh(pkt, block, static_cast<size_t>(zeile - block));
-                zeile = block;
-            }
-            zeile = punkt_zeile(zeile, i, punkt);
+        if (block + sizeof block - zeile < PUNKT_ZEILE_MAX) {
+            ergebnis_schreiben_roh(pkt, block, static_cast<size_t>(zeile - block));
+            zeile = block;
         }
+        zeile = punkt_zeile(zeile, i, punkt);
     }
-    if (pkt != nullptr)
-        ergebnis_schreiben_roh(pkt, block, static_cast<size_t>(zeile - block));
+    ergebnis_schreiben_roh(pkt, block, static_cast<size_t>(zeile - block));
 
     // 7. Quantiles of t, chi-square and the normal distribution at alpha/2 and 1 - alpha/2.
     const double halb = static_cast<double>(alpha) / 2.0;

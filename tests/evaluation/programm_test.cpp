@@ -363,6 +363,19 @@ TEST_F(Programm, AFailedWriteEndsTheRunWithAMessageNamingTheFile)
                 std::filesystem::remove(name);
         }
     }
+    // A result file that cannot be created (a directory in its way) ends the run as well; the
+    // report, which only the user reads, may be missing (see below).
+    for (const char* datei : {"vornek.pkt", "vornek.erg"}) {
+        werte(eins_bis(11));
+        std::filesystem::create_directory(datei);
+        const Lauf lauf = auswerten("1");
+        EXPECT_EQ(lauf.status, VK_STATUS_FEHLER) << datei;
+        EXPECT_EQ(meldung(), exit_zeile(std::string("schreiben: Datei \"") + datei
+                                        + "\" kann nicht angelegt werden (Is a directory)"))
+            << datei;
+        for (const char* name : {"Protokol", "vornek.pkt", "vornek.erg", "abbruch.err"})
+            std::filesystem::remove_all(name);
+    }
     // The exit file itself: the message goes to the error output.
     werte(eins_bis(11));
     std::filesystem::create_symlink("/dev/full", "abbruch.err");
