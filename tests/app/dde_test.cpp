@@ -1122,3 +1122,56 @@ TEST_F(Dde, ARegistrationGoesWithItsWindowAndItsConversation)
     StopTransport();
     fs::remove_all(rt);
 }
+
+// A peer that is not the client pokes and pokes (the server answers none of it): it goes when
+// the memory that peers may take runs out, and the client's large sheet is still taken.
+TEST_F(Dde, ThePeersThatHoldTheMostGoAndTheClientsSheetIsTaken)
+{
+    fs::path rt = fs::path("/tmp") / ("zddm" + std::to_string(::getpid()));
+    fs::remove_all(rt);
+    ASSERT_TRUE(StartTransport("srv", rt.string()));
+    auto initiate = [&](WirePeer& p, uint16_t me) {
+        p.send(wire(WM_DDE_INITIATE, HWND_BROADCAST, me, atomW("zupgrafik"), atomW("zupgrafik")));
+        WireMessage m;
+        return p.next(m) && m.msg == WM_DDE_ACK;
+    };
+    WirePeer other, companion;
+    ASSERT_TRUE(other.connectTo(TransportSocketPath()));
+    ASSERT_TRUE(companion.connectTo(TransportSocketPath()));
+    ASSERT_TRUE(initiate(other, 0x0666));
+    ASSERT_TRUE(initiate(companion, 0x0777));  // the client now
+    companion.send(wire(WM_DDE_POKE, frame(), 0x0777, blockW(0x0301, pokeBytes("ZUP-HAUSHALT")), atomW("REGISTER")));
+    ASSERT_EQ(companion.ackStatus(), (std::vector<int>{0, 0, 1}));
+
+    std::size_t blocks = win::GlobalBlockCount(), most = 0;
+    bool cut = false;
+    for (int i = 0; i < 80 && !cut; ++i) {
+        cut = !other.push(wire(WM_DDE_POKE, frame(), 0x0666, blockW(uint16_t(0x0400 + i), pokeBytes(std::string(1 << 20, '7'))),
+                               atomW("SETDATA")));
+        most = std::max(most, win::GlobalBlockCount() - blocks);
+    }
+    pump();
+    EXPECT_TRUE(cut || pumpUntil([] { return ConnectionCount() == 1; }));
+    EXPECT_LE(most, kHeldBudget >> 20);
+    EXPECT_EQ(ConnectionCount(), 1);
+
+    // About 3 MB of sheet: 500 rows of a long label and two numbers.
+    std::string sheet = "\tA\tB\r\n";
+    for (int r = 1; r <= 500; ++r)
+        sheet += "Zeile " + std::to_string(r) + std::string(6000, '.') + "\t" + std::to_string(r) + "\t2.5\r\n";
+    ASSERT_GT(sheet.size(), 3'000'000u);
+    fw::ModalScript script;
+    script.answer();  // the import's progress dialog
+    ASSERT_TRUE(companion.push(wire(WM_DDE_POKE, frame(), 0x0777, blockW(0x0302, pokeBytes(sheet)), atomW("SETDATA"))));
+    EXPECT_EQ(companion.ackStatus(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(tab().GetLstRowCol(), std::make_pair(501, 3));
+    EXPECT_EQ(tab().uGetVal(501, 2).num(), 500);
+
+    ::close(companion.fd);
+    companion.fd = -1;
+    ASSERT_TRUE(pumpUntil([] { return ConnectionCount() == 0 && !WorkPending(); }));
+    pump();
+    EXPECT_EQ(win::GlobalBlockCount(), blocks);
+    StopTransport();
+    fs::remove_all(rt);
+}
