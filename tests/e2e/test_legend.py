@@ -34,6 +34,10 @@ class LegendDrag(ProgramTest):
     def legend_box(self):
         """The legend's box on the screen: what changes when "Legende anzeigen" is toggled."""
         s = self.s
+        # No selection: its handles go with a hidden legend and would not come back with it.
+        rx, ry, rw, rh = self.region()
+        s.xdotool("mousemove", str(rx + rw // 2), str(ry + rh - 5), "click", "3")
+        s.wait_idle()
         shown = self.settled()
         s.menu("g", "l")
         s.wait_idle()
