@@ -284,6 +284,8 @@ TEST_F(Pies, OnlyAWholeSliceIsDrawnAsTheWholeEllipse)
         {"one value above 0, flat", 7, {5, 0, -2}, 0, {0, 0, 201, 401}, 1, 1},
         {"one data row, flat", 7, {7}, 0, {0, 0, 151, 301}, 1, 1},
         {"one value above 0 in 3-D", 8, {5, 0, -2}, 0, {0, 0, 201, 401}, 2, 1},  // the top face whole
+        // a slice of one degree whose ends meet in a small pie: not drawn, not the whole pie
+        {"a thin slice in a small pie", 7, {1000, 0.1}, 0, {0, 0, 30, 40}, 1, 1},
     };
     for (auto& c : cases) {
         Pie(c.nType, c.values, 0, c.plot);
