@@ -55,9 +55,6 @@ public:
     void TileHorizontal();
     // Vertical: side by side, each as high as the client area.
     void TileVertical();
-    // lVertical false: TileHorizontal, true: TileVertical.
-    void Tile(bool lVertical = false);
-    void Cascade();
     // Client rectangle of the MDI client area.
     RECT GetClientAreaRect() const;
 

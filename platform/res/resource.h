@@ -173,7 +173,6 @@ std::string FirstMissing(const Needs& needs);
 const MenuTemplate* FindMenu(std::string_view name);
 const DialogTemplate* FindDialog(std::string_view name);
 bool HasBitmap(std::string_view name);
-bool HasIcon(std::string_view name);
 // The resource path (":/...") of a bitmap or icon file, "" when unknown.
 std::string BitmapPath(std::string_view name);
 std::string IconPath(std::string_view name);
