@@ -20,8 +20,9 @@ protected:
     void SetUp() override
     {
         ChartOnWindow::SetUp();
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
         // Only the legend and the labels: the geometry of the run is theirs alone.
         ChartParts mine;
         InstallLegendParts(mine);

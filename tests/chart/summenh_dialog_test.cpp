@@ -21,8 +21,9 @@ protected:
 
     void SetUp() override
     {
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
     }
     void TearDown() override
     {

@@ -47,8 +47,9 @@ void putClipboard(const std::string& text, bool none = false)
 struct Commands : ::testing::Test {
     static void SetUpTestSuite()
     {
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
     }
     ModalScript script;
     TTab tab;

@@ -451,8 +451,9 @@ TEST_F(Import, FilesOfOtherToolsImportAsTheirSourcesHoldThem)
         EXPECT_EQ(tab.GetText(30, 30), "");
         for (const auto& cell : c.cells) {
             EXPECT_EQ(raw(cell.row, cell.col), cell.text) << cell.row << ", " << cell.col;
-            if (!*cell.text)
+            if (!*cell.text) {
                 EXPECT_TRUE(tab.uGetVal(cell.row, cell.col).isNil());
+            }
         }
     }
     meter();
