@@ -265,6 +265,7 @@ TEST_F(Dde, RefusedPokesLeaveTheDocumentAsItWas)
 
     // Once registered, any text answers with the link, which stays as it is.
     for (const char* text : {"FALSCH", "ZUP-HAUSHALT"}) {
+        SCOPED_TRACE(text);
         ASSERT_TRUE(client->Poke("REGISTER", text, 2));
         EXPECT_EQ(client->nAck, 0);
         EXPECT_EQ(client->nRetCode, 1) << text;
@@ -984,6 +985,7 @@ TEST_F(Dde, PokesThatChangeTheDocumentWaitWhileTheUserIsBusy)
         script.answer()
             .call([&] {
                 for (const char* item : {"SETDATA", "CLRDATA", "ZAHLENFORMAT", "XACHSE_SHOWMODE"}) {
+                    SCOPED_TRACE(item);
                     ASSERT_TRUE(client->Poke(item, item == std::string("SETDATA") ? sheet : "1", 2));
                     acks.push_back(client->nAck);
                 }

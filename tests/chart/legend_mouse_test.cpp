@@ -174,6 +174,7 @@ TEST_F(LegendMouse, DraggingALabelKeepsItsTextAtTheDroppedBox)
 {
     // Every alignment: dropped in place it stays (within half a pixel), moved it follows.
     for (double align : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "align " << align);
         g->aBeschrift.assign(1, NEU_BESCHR_RECORD());
         g->aBeschrift[0].nAlign = align;
         g->aBeschrift[0].nPadLeft = 30;

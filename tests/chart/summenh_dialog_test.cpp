@@ -47,6 +47,7 @@ TEST_F(SummenhDialogs, ChooserCancelLeavesTheChartAlone)
 TEST_F(SummenhDialogs, ChooserAppliesToTheWholeChartWithEitherButton)
 {
     for (int button : {200, 203}) {
+        SCOPED_TRACE(testing::Message() << "button " << button);
         g = TGraph::NewOn(0, sheet);
         g->lSummData = true;
         script.clear();

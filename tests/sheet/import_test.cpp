@@ -259,6 +259,7 @@ TEST_F(Import, ItemReaderCodesAndPositions)
         {"f" + std::string(127, 'g'), ITEM_CUT}, {"ggg", ITEM_EOF},
     };
     for (const auto& [text, c] : want) {
+        SCOPED_TRACE(text);
         GETFILITEM(f, item, code);
         EXPECT_EQ(item, text);
         EXPECT_EQ(code, c);
