@@ -253,12 +253,6 @@ void TMdiChild::Maximize()
         f->showMaximized();
 }
 
-void TMdiChild::Restore()
-{
-    if (auto* f = win::FrameWidget(hWnd))
-        f->showNormal();
-}
-
 bool TMdiChild::End()
 {
     if (!lValid())

@@ -100,7 +100,6 @@ public:
     // Makes it the active child with the keyboard focus.
     void SetFocus();
     void Maximize();
-    void Restore();
     // Close request of an MDI child: its validity decides; the event hook is not touched.
     bool End() override;
     void Activate(const ActivateArgs& args = {}) override;
