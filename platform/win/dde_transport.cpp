@@ -42,6 +42,11 @@ constexpr std::size_t kMaxHeldPerPeer = 256;  // copies of a peer's blocks alive
 constexpr UINT kDeliver = WM_USER + 0x3D0;    // the relay hands a queued message to its receiver
 constexpr UINT kRetire = WM_USER + 0x3D1;     // a proxy of a closed connection settles and goes
 constexpr std::size_t kMaxOutBuffer = 4 * kMaxFrame;
+// A client that sends one transaction at a time holds at most one frame here. While the
+// connections are few enough for one frame each to fit well within the budget, such a client
+// is never the one that holds the most when the budget runs out: its conversation goes on.
+static_assert(kHeldBudget >= (kMaxPeers + 2) * (kMaxFrame + (64u << 10)), "a frame of each peer fits the budget");
+constexpr std::size_t kKeptBuffer = 256u << 10;  // an emptied buffer larger than this is let go
 constexpr int64_t kInitiateWindowMs = 60000;  // how long an answer to an initiate is expected
 
 void logLine(const char* fmt, ...)
@@ -81,6 +86,13 @@ struct LentCopy {
     uint16_t origin = 0;
     bool release = false;
     uint64_t identity = 0;
+    std::size_t size = 0;
+};
+
+// The command block of a peer's execute: its copy here stays until the answer hands it back.
+struct LentCommand {
+    uint16_t origin = 0;
+    std::size_t size = 0;
 };
 
 // Frees a copy only while its handle still names it: the receiver may have freed it and the
@@ -98,7 +110,7 @@ struct Proxy {
     int64_t initiateAt = -1;      // when an initiate of the peer window went out here
     std::set<HWND> answeredInit;  // local windows that have answered it
     std::multimap<ATOM, LentCopy> pokes;  // by item atom
-    std::map<HGLOBAL, uint16_t> executes;  // copy -> the peer's handle
+    std::map<HGLOBAL, LentCommand> executes;  // by copy
 };
 
 struct Connection {
@@ -117,6 +129,7 @@ struct Connection {
     std::set<HGLOBAL> lent;             // our blocks that the peer holds a copy of
     std::deque<HGLOBAL> lentOrder;
     std::size_t queued = 0;             // its acknowledgements and data waiting in kDeliveries
+    std::size_t heldBytes = 0;          // bytes of its blocks' copies alive here
 };
 
 // An acknowledgement or data message of a peer on its way to a local window, with the block
@@ -130,6 +143,7 @@ struct Delivery {
     LPARAM lParam = 0;
     HGLOBAL block = 0;
     uint64_t identity = 0;
+    std::size_t size = 0;
     std::weak_ptr<Connection> conn;
 };
 
@@ -143,6 +157,8 @@ struct State {
     std::map<HWND, Proxy> proxies;
     std::deque<Delivery> deliveries;
     int dropped = 0;
+    int refused = 0;            // connections refused for their number since the last log line
+    int64_t refusedLogAt = -1;  // when that line was written
 };
 
 State* g = nullptr;
@@ -174,6 +190,48 @@ void closeLater(const std::shared_ptr<Connection>& c)
     });
 }
 
+// What a connection makes this process hold; nothing once it is closing (what it still holds
+// goes with it).
+std::size_t holding(const Connection& c)
+{
+    return c.closed ? 0 : c.heldBytes + (c.in.size() - c.inPos) + c.out.size();
+}
+
+// Whether extra bytes more for c fit the budget of all connections. Past it the connection
+// that holds the most (with the extra bytes counted for c) is closed, until the rest fits;
+// false when that is c.
+bool withinBudget(const std::shared_ptr<Connection>& c, std::size_t extra)
+{
+    for (;;) {
+        std::size_t total = extra, most = 0;
+        std::shared_ptr<Connection> greedy;
+        for (auto& k : g->conns) {
+            std::size_t h = holding(*k) + (k == c && !k->closed ? extra : 0);
+            total += holding(*k);
+            if (!k->closed && h > most) {
+                most = h;
+                greedy = k;
+            }
+        }
+        if (total <= kHeldBudget)
+            return true;
+        if (!greedy)
+            return false;
+        logLine("peers would make this process hold %zu bytes; the connection that holds %zu of them is closed",
+                total, most);
+        closeLater(greedy);
+        if (greedy == c)
+            return false;
+    }
+}
+
+// A buffer that has been emptied gives its memory back when it was large.
+void letGoIfLarge(std::vector<uint8_t>& b)
+{
+    if (b.empty() && b.capacity() > kKeptBuffer)
+        std::vector<uint8_t>().swap(b);
+}
+
 void flush(const std::shared_ptr<Connection>& c)
 {
     while (!c->out.empty() && c->fd >= 0) {
@@ -193,6 +251,7 @@ void flush(const std::shared_ptr<Connection>& c)
         closeLater(c);
         return;
     }
+    letGoIfLarge(c->out);
     if (c->wr)
         c->wr->setEnabled(false);
 }
@@ -211,6 +270,8 @@ bool sendMessage(const std::shared_ptr<Connection>& c, const WireMessage& m)
         closeLater(c);
         return false;
     }
+    if (!withinBudget(c, frame.size()))
+        return false;
     c->out.insert(c->out.end(), frame.begin(), frame.end());
     flush(c);
     return !c->closed;
@@ -315,6 +376,13 @@ std::size_t heldBy(const Connection& c)
     return n;
 }
 
+// A copy of the peer's that has been settled no longer counts for its connection.
+void settled(const std::shared_ptr<Connection>& c, std::size_t size)
+{
+    if (c)
+        c->heldBytes -= std::min(c->heldBytes, size);
+}
+
 void freeUntaken(const Delivery& d)
 {
     if (d.block && GlobalIdentity(d.block) == d.identity)
@@ -326,7 +394,7 @@ void retireProxy(std::map<HWND, Proxy>::iterator it)
 {
     for (auto& [atom, copy] : it->second.pokes)
         freeCopy(copy);
-    for (auto& [copy, origin] : it->second.executes)
+    for (auto& [copy, command] : it->second.executes)
         GlobalFree(copy);
     g->proxies.erase(it);
 }
@@ -337,8 +405,10 @@ void deliverNext()
         return;
     Delivery d = g->deliveries.front();
     g->deliveries.pop_front();
-    if (auto c = d.conn.lock(); c && c->queued)
+    if (auto c = d.conn.lock(); c && c->queued) {
         --c->queued;
+        settled(c, d.size);
+    }
     if (IsWindow(d.to))
         SendMessage(d.to, d.msg, d.from, d.lParam);
     freeUntaken(d);
@@ -406,6 +476,9 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     bool carriesBlock = m.lo.tag == kWordBlock || m.hi.tag == kWordBlock;
     if (carriesBlock && heldBy(*c) >= kMaxHeldPerPeer)
         return drop("peer holds too many blocks here");
+    const std::size_t blockBytes = m.lo.bytes.size() + m.hi.bytes.size();
+    if (carriesBlock && !withinBudget(c, blockBytes))
+        return drop("peers hold too much memory here");
     HWND proxy = proxyFor(c, m.from);
     if (!proxy)
         return drop("too many peer windows");
@@ -442,9 +515,12 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     Proxy& p = g->proxies[proxy];
     if (m.msg == WM_DDE_POKE && m.lo.tag == kWordBlock) {
         bool release = m.lo.bytes.size() >= 2 && (m.lo.bytes[1] & 0x20);
-        p.pokes.emplace(ATOM(local[1]), LentCopy{local[0], m.lo.value, release, GlobalIdentity(local[0])});
+        p.pokes.emplace(ATOM(local[1]),
+                        LentCopy{local[0], m.lo.value, release, GlobalIdentity(local[0]), blockBytes});
+        c->heldBytes += blockBytes;
     } else if (m.msg == WM_DDE_EXECUTE && m.hi.tag == kWordBlock) {
-        p.executes[local[1]] = m.hi.value;
+        p.executes[local[1]] = LentCommand{m.hi.value, blockBytes};
+        c->heldBytes += blockBytes;
     }
 
     LPARAM lParam = MAKELONG(local[0], local[1]);
@@ -464,8 +540,9 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     if ((m.msg == WM_DDE_ACK || m.msg == WM_DDE_DATA) && m.lo.tag == kWordBlock && local[0]) {
         // In the queue's order, through the relay, which lives as long as the transport.
         g->deliveries.push_back(
-            Delivery{m.to, m.msg, proxy, lParam, HGLOBAL(local[0]), GlobalIdentity(local[0]), c});
+            Delivery{m.to, m.msg, proxy, lParam, HGLOBAL(local[0]), GlobalIdentity(local[0]), blockBytes, c});
         ++c->queued;
+        c->heldBytes += blockBytes;
         PostMessage(g->relay, kDeliver, 0, 0);
         return;
     }
@@ -486,6 +563,8 @@ void onReadable(const std::shared_ptr<Connection>& c)
                 closeLater(c);
                 return;
             }
+            if (!withinBudget(c, 0))
+                return;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -523,6 +602,7 @@ void onReadable(const std::shared_ptr<Connection>& c)
         c->in.erase(c->in.begin(), c->in.begin() + std::ptrdiff_t(c->inPos));
         c->inPos = 0;
     }
+    letGoIfLarge(c->in);
     if (c->eof)
         closeLater(c);
 }
@@ -541,6 +621,19 @@ void onAccept()
         if (!peerIsUs(fd)) {
             logLine("connection of another user refused");
             ::close(fd);
+            continue;
+        }
+        std::size_t peers = std::size_t(std::count_if(g->conns.begin(), g->conns.end(),
+                                                      [](auto& c) { return !c->closed && c->path.empty(); }));
+        if (peers >= kMaxPeers) {
+            // One line a second at most, however fast a peer knocks.
+            ::close(fd);
+            ++g->refused;
+            if (g->refusedLogAt < 0 || nowMs() - g->refusedLogAt >= 1000) {
+                logLine("connection refused: %zu peers are connected already (%d refused)", peers, g->refused);
+                g->refused = 0;
+                g->refusedLogAt = nowMs();
+            }
             continue;
         }
         adopt(fd, {});
@@ -729,7 +822,8 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         bool positive = m.lo.bytes.size() >= 2 && (m.lo.bytes[1] & 0x80);
         if (auto ex = p.executes.find(hi); ex != p.executes.end()) {
             m.hi.tag = kWordBlockRef;  // the command block goes back to its owner
-            m.hi.value = ex->second;
+            m.hi.value = ex->second.origin;
+            settled(c, ex->second.size);
             GlobalFree(ex->first);
             p.executes.erase(ex);
         } else {
@@ -739,6 +833,7 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                     m.freeHandle = pk->second.origin;  // the receiver has taken the block
                 else
                     freeCopy(pk->second);
+                settled(c, pk->second.size);
                 p.pokes.erase(pk);
             }
         }
@@ -1005,6 +1100,15 @@ bool IsTransportWindow(HWND hwnd)
 }
 
 int DroppedFrames() { return g ? g->dropped : 0; }
+
+std::size_t HeldBytes()
+{
+    std::size_t n = 0;
+    if (g)
+        for (auto& c : g->conns)
+            n += holding(*c);
+    return n;
+}
 
 int ConnectionCount()
 {

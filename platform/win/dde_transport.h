@@ -31,9 +31,17 @@
 #include "platform/win/dde_codec.h"
 #include "platform/win/wintypes.h"
 
+#include <cstddef>
 #include <string>
 
 namespace win::dde {
+
+// Connections that the socket accepts at one time; the next is refused (with a line on stderr).
+constexpr std::size_t kMaxPeers = 12;
+// What all peers together may make this process hold: the copies of their blocks, the frames
+// that have begun to arrive and what waits to be sent to them. Past it the connection that
+// holds the most is closed.
+constexpr std::size_t kHeldBudget = 64u << 20;
 
 // Starts the transport of this process: the relay window and the socket "<name>.sock" in the
 // directory (both empty: the process id and the private runtime directory). Sockets in the
@@ -61,5 +69,7 @@ bool IsTransportWindow(HWND hwnd);
 int DroppedFrames();
 // Number of open connections to peers.
 int ConnectionCount();
+// Bytes that the open connections hold here now (at most kHeldBudget).
+std::size_t HeldBytes();
 
 }  // namespace win::dde

@@ -56,6 +56,10 @@ HWND CreateMessageWindow(WNDPROC proc);
 // their widgets. Answers FALSE for a handle that is no window.
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+// A number of the window's own, given when it was made and never to another window of the
+// run: once a handle has been freed and handed to a new window, it answers another number.
+// 0 for a handle that is no window.
+uint64_t WindowIdentity(HWND hwnd);
 // Replaces the window's procedure; answers FALSE for no window.
 BOOL SetWindowProc(HWND hwnd, WNDPROC proc);
 HWND GetParent(HWND hwnd);

@@ -38,7 +38,7 @@ struct WindowRec {
     bool queuedInput = false;
     bool input = true;
     bool destroying = false;
-    unsigned order = 0;  // creation sequence
+    uint64_t order = 0;  // creation sequence, never the same for two windows of a run
 
     QImage image;
     // Set once a drawing has asked the widget to repaint, cleared when it paints: further
