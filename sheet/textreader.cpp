@@ -107,20 +107,26 @@ private:
             }
             buf_.erase(0, i_);
             i_ = 0;
-            std::string block = carry_;
-            carry_.clear();
-            const std::size_t had = block.size();
-            block.resize(had + kBlock);
-            const long n = f_.read(block.data() + had, kBlock);
-            block.resize(had + std::size_t(std::max(0L, n)));
-            if (n <= 0)
-                eof_ = true;
+            // One buffer for the whole file: memory stays at a block or two, whatever its size.
             if (kind_ == Bytes) {
-                buf_ += block;
+                const std::size_t had = buf_.size();
+                buf_.resize(had + kBlock);
+                const long n = f_.read(buf_.data() + had, kBlock);
+                buf_.resize(had + std::size_t(std::max(0L, n)));
+                if (n <= 0)
+                    eof_ = true;
                 next_ += std::max(0L, n);
                 continue;
             }
-            decode(block, next_ - (long long)had, eof_);
+            block_.assign(carry_);
+            carry_.clear();
+            const std::size_t had = block_.size();
+            block_.resize(had + kBlock);
+            const long n = f_.read(block_.data() + had, kBlock);
+            block_.resize(had + std::size_t(std::max(0L, n)));
+            if (n <= 0)
+                eof_ = true;
+            decode(block_, next_ - (long long)had, eof_);
             next_ += std::max(0L, n);
         }
         return true;
@@ -172,6 +178,7 @@ private:
     std::string buf_;            // bytes (UTF-8 for UTF-16 files) from bufRaw_ on
     std::vector<long long> raw_;  // UTF-16: the file position of each byte's character
     std::string carry_;           // UTF-16: the bytes of a unit or pair not yet complete
+    std::string block_;           // UTF-16: the bytes read last
     std::size_t i_ = 0;
     long long bufRaw_ = 0;  // Bytes: the file position of buf_[0]
     long long next_ = 0;    // the file position of the next byte to read

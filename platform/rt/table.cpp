@@ -146,7 +146,7 @@ bool readableType(char type, bool foxPro)
         return true;
     if (foxPro)
         return std::strchr("IBYTGP", type) != nullptr;
-    return type == 'B' || type == 'G';  // dBASE IV's binary and OLE memos: not read, like memos
+    return type == 'B' || type == 'G' || type == 'P';  // binary, OLE and picture memos: not read
 }
 
 // Little-endian integers of FoxPro's binary fields.
