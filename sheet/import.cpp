@@ -45,7 +45,7 @@ std::size_t nextItem(const char* data, std::size_t end, std::size_t pos, std::st
 // written when the user stopped it, -1 when it ran to its end.
 long IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, const TextTable& table)
 {
-    const long rows = long(table.cells.size());
+    const long rows = long(table.lines());
     long step = std::max(1L, rows / 10);
     meter.SetTotal(rows - step);
     for (long r = 0; r < rows; ++r) {
@@ -55,9 +55,8 @@ long IMP_TEXT2(sheetui::Meter& meter, TTab& tab, int startRow, int startCol, con
         }
         if (meter.Cancelled())
             return r;
-        const auto& line = table.cells[std::size_t(r)];
-        for (std::size_t c = 0; c < line.size(); ++c)
-            tab.PutText(startRow + int(r), startCol + int(c), line[c]);
+        for (std::size_t c = 0; c < table.items(std::size_t(r)); ++c)
+            tab.PutText(startRow + int(r), startCol + int(c), table.item(std::size_t(r), c));
     }
     return -1;
 }

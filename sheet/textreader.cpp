@@ -71,6 +71,13 @@ public:
         return more(k) ? static_cast<unsigned char>(buf_[i_ + k]) : -1;
     }
     void skip(std::size_t k = 1) { i_ += k; }
+    // The bytes from the current one to the end of the buffer (at least one unless at the end).
+    std::string_view run()
+    {
+        if (i_ >= buf_.size() && !more(0))
+            return std::string_view();
+        return std::string_view(buf_).substr(i_);
+    }
 
     // The position of the current byte in the file; only at the start of a character.
     long long mark() const
@@ -186,11 +193,6 @@ private:
     bool bad_ = false;
 };
 
-struct Item {
-    std::string bytes;  // the first kKeep bytes
-    long long length = 0;
-};
-
 bool endsData(int c) { return c < 0 || c == 0 || c == 26; }
 bool isDelimiter(int c) { return endsData(c) || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -210,24 +212,24 @@ public:
             const int c = src_.peek();
             if (endsData(c))
                 break;
-            Item item;
+            begin();
             bool read = false;
             if (quoted_ && c == '"') {
                 const long long at = src_.mark();
-                read = readQuoted(item);
+                read = readQuoted();
                 if (!read && !tooLong_) {
                     src_.reset(at);
-                    item = Item{};
+                    begin();
                 }
             }
             if (!read && !tooLong_)
-                readRaw(item);
+                readRaw();
             if (tooLong_) {
                 t.status = TextTable::ItemTooLong;
                 return t;
             }
             lineOpen = true;
-            store(std::move(item));
+            store();
             const int d = src_.peek();
             if (d == '\t') {
                 src_.skip();
@@ -253,35 +255,67 @@ public:
         t.rows = lines_;
         t.kept = keep_;
         if (keep_)
-            t.cells = decodeRows();
+            decode(t);
         return t;
     }
 
 private:
+    // An item as read: its first kKeep bytes in bytes_ from `at`, and its whole length.
+    struct Item {
+        std::size_t at = 0, kept = 0;
+        long long length = 0;
+    };
+
     std::size_t lineEnd()
     {
         const char e[3] = {char(src_.peek()), char(std::max(0, src_.peek(1))), char(std::max(0, src_.peek(2)))};
         return rt::lineEndLength(e, 3);
     }
 
-    void add(Item& item, char ch)
+    // A new item at the end of bytes_; an item read again (raw after all) drops what it had.
+    void begin()
     {
-        if (item.bytes.size() < kKeep)
-            item.bytes += ch;
-        if (++item.length > kItemLimit)
-            tooLong_ = true;
+        bytes_.resize(item_.at);
+        item_.kept = 0;
+        item_.length = 0;
     }
 
-    void readRaw(Item& item)
+    void add(std::string_view v)
     {
-        for (int c = src_.peek(); !isDelimiter(c) && !tooLong_; c = src_.peek()) {
-            add(item, char(c));
-            src_.skip();
+        if (item_.kept < kKeep) {
+            const std::size_t n = std::min(v.size(), kKeep - item_.kept);
+            if (keep_)
+                bytes_.append(v.data(), n);
+            item_.kept += n;
+        }
+        item_.length += (long long)v.size();
+        if (item_.length > kItemLimit)
+            tooLong_ = true;
+    }
+    void add(char ch) { add(std::string_view(&ch, 1)); }
+
+    void readRaw()
+    {
+        for (;;) {
+            const std::string_view v = src_.run();
+            if (v.empty())
+                return;
+            std::size_t j = 0;
+            while (j < v.size()) {
+                const auto b = static_cast<unsigned char>(v[j]);
+                if (b == '\t' || b == '\r' || b == '\n' || b == 0 || b == 26)
+                    break;
+                ++j;
+            }
+            add(v.substr(0, j));
+            src_.skip(j);
+            if (j < v.size() || tooLong_)
+                return;
         }
     }
 
     // From the opening quote; false (the position anywhere) when the item is no quoted text.
-    bool readQuoted(Item& item)
+    bool readQuoted()
     {
         src_.skip();
         for (;;) {
@@ -293,7 +327,7 @@ private:
             if (c == '"') {
                 const int d = src_.peek(1);
                 if (d == '"') {
-                    add(item, '"');
+                    add('"');
                     src_.skip(2);
                     continue;
                 }
@@ -301,56 +335,60 @@ private:
                 return isDelimiter(d);
             }
             if (c == '\\' && src_.peek(1) == '"' && !isDelimiter(src_.peek(2))) {
-                add(item, '"');
+                add('"');
                 src_.skip(2);
                 continue;
             }
             if (c == '\t') {
-                add(item, ' ');
+                add(' ');
                 src_.skip();
                 continue;
             }
             if (c == '\r' || c == '\n') {
-                add(item, ' ');
+                add(' ');
                 src_.skip(lineEnd());
                 continue;
             }
-            add(item, char(c));
+            add(char(c));
             src_.skip();
         }
     }
 
-    void store(Item&& item)
+    void store()
     {
         if (!keep_)
             return;
         if (tabs_ + 1 > maxCols_ || lines_ + 1 > maxRows_) {
             // Too large for the sheet: counted on for the message, not kept.
             keep_ = false;
-            rows_.clear();
-            rows_.shrink_to_fit();
-            line_.clear();
+            items_.clear();
+            items_.shrink_to_fit();
+            lineEnds_.clear();
+            bytes_.clear();
+            bytes_.shrink_to_fit();
+            item_ = Item{};
             return;
         }
-        line_.push_back(std::move(item));
+        items_.push_back(item_);
+        item_ = Item{bytes_.size(), 0, 0};
     }
 
     void endLine()
     {
         ++lines_;
         tabs_ = 0;
-        if (keep_) {
-            rows_.push_back(std::move(line_));
-            line_.clear();
-        }
+        if (keep_)
+            lineEnds_.push_back(items_.size());
     }
+
+    std::string_view keptBytes(const Item& it) const { return std::string_view(bytes_).substr(it.at, it.kept); }
 
     // An item's bytes are UTF-8: valid, a character cut at the end of the kept bytes of a
     // longer item allowed; multi tells whether it holds a multi-byte sequence.
-    static bool utf8Item(const Item& item, bool& multi)
+    bool utf8Item(const Item& it, bool& multi) const
     {
-        std::string_view v(item.bytes);
-        if (item.length > (long long)v.size())
+        std::string_view v = keptBytes(it);
+        if (it.length > (long long)v.size())
             v.remove_suffix(rt::cutUtf8Tail(v));
         for (std::size_t i = 0; i < v.size(); ++i)
             if (static_cast<unsigned char>(v[i]) >= 0x80) {
@@ -362,41 +400,68 @@ private:
         return true;
     }
 
-    std::vector<std::vector<std::string>> decodeRows()
+    void decode(TextTable& t)
     {
-        std::vector<char> utf8(rows_.size(), src_.kind() != Source::Bytes);
+        // Each line UTF-8 or single-byte; the single-byte lines share one code page.
+        std::vector<char> utf8(lineEnds_.size(), src_.kind() != Source::Bytes);
         std::string single;
         if (src_.kind() == Source::Bytes) {
-            for (std::size_t r = 0; r < rows_.size(); ++r) {
+            std::size_t k = 0;
+            for (std::size_t r = 0; r < lineEnds_.size(); ++r) {
+                const std::size_t from = k;
                 bool valid = true, multi = false;
-                for (const Item& it : rows_[r])
-                    valid = valid && utf8Item(it, multi);
+                for (; k < lineEnds_[r]; ++k)
+                    valid = valid && utf8Item(items_[k], multi);
                 utf8[r] = valid && multi;
                 if (!utf8[r])
-                    for (const Item& it : rows_[r]) {
-                        single.append(it.bytes, 0, IMPORT_ITEM_MAX);
-                        single += '\t';
+                    for (std::size_t j = from; j < k; ++j) {
+                        const std::string_view v = keptBytes(items_[j]).substr(0, IMPORT_ITEM_MAX);
+                        for (char ch : v)
+                            if (static_cast<unsigned char>(ch) >= 0x80) {
+                                single.append(v);
+                                single += '\t';
+                                break;
+                            }
                     }
             }
         }
         const rt::CodePage other = rt::guessSingleByte(single);
-        std::vector<std::vector<std::string>> out(rows_.size());
-        for (std::size_t r = 0; r < rows_.size(); ++r) {
-            out[r].reserve(rows_[r].size());
-            for (const Item& it : rows_[r]) {
-                std::string_view v(it.bytes);
-                if (v.size() > std::size_t(IMPORT_ITEM_MAX))
-                    v = v.substr(0, IMPORT_ITEM_MAX);
+        t.lineEnd = lineEnds_;
+        t.itemEnd.reserve(items_.size());
+        // Items that are taken as they are (no cut, no single-byte text): their bytes are the text.
+        bool asRead = true;
+        for (std::size_t r = 0, k = 0; r < lineEnds_.size() && asRead; ++r)
+            for (; k < lineEnds_[r] && asRead; ++k) {
+                const Item& it = items_[k];
+                asRead = it.length == (long long)it.kept && it.kept <= std::size_t(IMPORT_ITEM_MAX) &&
+                         (utf8[r] || std::all_of(bytes_.begin() + std::ptrdiff_t(it.at),
+                                                 bytes_.begin() + std::ptrdiff_t(it.at + it.kept),
+                                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
+            }
+        if (asRead) {
+            for (const Item& it : items_)
+                t.itemEnd.push_back(it.at + it.kept);
+            t.text = std::move(bytes_);
+            return;
+        }
+        t.text.reserve(bytes_.size() + bytes_.size() / 4);
+        std::size_t k = 0;
+        for (std::size_t r = 0; r < lineEnds_.size(); ++r) {
+            for (; k < lineEnds_[r]; ++k) {
+                const Item& it = items_[k];
+                std::string_view v = keptBytes(it).substr(0, IMPORT_ITEM_MAX);
                 if (utf8[r]) {
                     if (it.length > (long long)v.size())
                         v.remove_suffix(rt::cutUtf8Tail(v));  // a character cut with the item
-                    out[r].emplace_back(v);
+                    t.text.append(v);
+                } else if (std::all_of(v.begin(), v.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+                    t.text.append(v);
                 } else {
-                    out[r].push_back(rt::decode(v, other));
+                    t.text += rt::decode(v, other);
                 }
+                t.itemEnd.push_back(t.text.size());
             }
         }
-        return out;
     }
 
     Source& src_;
@@ -405,8 +470,10 @@ private:
     bool keep_ = false;
     bool tooLong_ = false;
     long lines_ = 0, tabs_ = 0, most_ = 0;
-    std::vector<Item> line_;
-    std::vector<std::vector<Item>> rows_;
+    Item item_;
+    std::string bytes_;               // the kept bytes of all items
+    std::vector<Item> items_;
+    std::vector<std::size_t> lineEnds_;  // the count of items up to each line's end
 };
 
 // A NUL in the first line with data behind it: UTF-16 without a mark, UTF-32 or a binary file.
@@ -427,6 +494,15 @@ bool binaryStart(const std::string& fileName)
 }
 
 }  // namespace
+
+std::vector<std::vector<std::string>> TextTable::cells() const
+{
+    std::vector<std::vector<std::string>> out(lines());
+    for (std::size_t r = 0; r < lines(); ++r)
+        for (std::size_t k = 0; k < items(r); ++k)
+            out[r].emplace_back(item(r, k));
+    return out;
+}
 
 TextTable readTextTable(const std::string& fileName, TextRules rules, long maxCols, long maxRows)
 {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int IMPORT_MAX_COLS = 32;
@@ -49,7 +50,19 @@ struct TextTable {
     long rows = 0;
     // The items as UTF-8 text, line by line, when the count fits maxCols x maxRows.
     bool kept = false;
-    std::vector<std::vector<std::string>> cells;
+    std::size_t lines() const { return lineEnd.size(); }
+    std::size_t items(std::size_t line) const { return lineEnd[line] - (line ? lineEnd[line - 1] : 0); }
+    std::string_view item(std::size_t line, std::size_t k) const
+    {
+        const std::size_t i = (line ? lineEnd[line - 1] : 0) + k;
+        const std::size_t from = i ? itemEnd[i - 1] : 0;
+        return std::string_view(text).substr(from, itemEnd[i] - from);
+    }
+    std::vector<std::vector<std::string>> cells() const;
+
+    std::string text;                    // the items one after the other
+    std::vector<std::size_t> itemEnd;    // where each item ends in text
+    std::vector<std::size_t> lineEnd;    // the count of items up to each line's end
 };
 
 // Reads the file by the rules; keeps its items when they fit maxCols x maxRows (0: count only).

@@ -735,7 +735,7 @@ TEST_F(Import, QuotedItemsOfTheReader)
         const TextTable t = readTextTable(file("q.txt", c.bytes), TextRules::Quoted, IMPORT_MAX_COLS, IMPORT_MAX_ROWS);
         ASSERT_EQ(t.status, TextTable::Ok);
         ASSERT_TRUE(t.kept);
-        EXPECT_EQ(t.cells, c.cells);
+        EXPECT_EQ(t.cells(), c.cells);
         EXPECT_EQ(t.rows, long(c.cells.size()));
     }
 }
