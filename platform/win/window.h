@@ -78,7 +78,6 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The first queued message for hwnd (0: any window) with a number in first..last (both 0: any).
 // Input that Qt holds is queued first; no message is dispatched meanwhile.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
-LRESULT DispatchMessage(const MSG* msg);
 // Lets pending messages run (reentrant: a procedure may call it).
 void SysRefresh();
 // True while posted messages wait in the queue or a shown window waits for its paint.
@@ -87,7 +86,6 @@ bool WorkPending();
 void RunMessageLoop(HWND untilDestroyed);
 // Tests turn the blocking loops off and drive the queue with SysRefresh.
 void SetMessageLoop(bool run);
-bool MessageLoopEnabled();
 // Number of messages waiting in the queue.
 int QueuedMessageCount();
 
@@ -106,8 +104,6 @@ BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
-BOOL EnableWindow(HWND hwnd, BOOL enable);
-BOOL IsWindowEnabled(HWND hwnd);
 // Sends WM_KILLFOCUS to the old and WM_SETFOCUS to the new focus window; answers the old one.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
@@ -162,9 +158,6 @@ UINT GetFreeSystemResources(UINT which);
 int SetHandleCount(int count);
 // Windows 3.10 on DOS 6.22: low word 0x0A03, high word 0x0616.
 DWORD GetVersion();
-DWORD GetTickCount();
-DWORD GetMessageTime();
-UINT GetDoubleClickTime();
 
 namespace win {
 // Where an exception thrown by a window procedure goes when it reaches the message dispatch

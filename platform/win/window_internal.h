@@ -63,8 +63,6 @@ struct WindowRec {
 };
 
 WindowRec* Window(HWND hwnd);
-// Called by the menu layer when a window's menu bar changes.
-void AttachMenuBar(HWND hwnd, HMENU menu);
 // Menu state of a command in the window's menu (for accelerators); -1 when not in the menu.
 int MenuCommandState(HWND hwnd, UINT cmd);
 void DetachMenuOf(HWND hwnd);
