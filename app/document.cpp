@@ -432,7 +432,8 @@ void LOAD_TXT(TGrafik& app, const std::string& cName)
     app::ErrLevel lvl("LOAD_TXT", {cName});
     if (!app.oTTab || !app.oTGraph)
         return;
-    afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1));
+    // A file of another program: its quoted texts are read as such.
+    afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1, true, TextRules::Quoted));
 }
 
 void LOAD_DBF(TGrafik& app, const std::string& cName)

@@ -311,6 +311,36 @@ TEST_F(DocumentTest, ARefusedImportDoesNotEnterTheRecentFiles)
     EXPECT_TRUE(app->oMenuFiles->aFiles.empty() || app->oMenuFiles->aFiles.front() != p.string());
 }
 
+TEST_F(DocumentTest, LoadingATextFileReadsItsQuotedTexts)
+{
+    // As LibreOffice writes a cell with a line break: the rows after it stay in their places.
+    fs::path p = fs::path(ZUP_SOURCE_DIR) / "tests/sheet/fixtures/lo_quoted.txt";
+    fw::ModalScript script;
+    script.answer().file(p.string());
+    script.answer();  // the progress dialog
+    app->Load();
+    EXPECT_EQ(script.unused(), 0u);
+    EXPECT_EQ(tab().GetText(2, 2), "Zeile 1 Zeile 2");
+    EXPECT_EQ(tab().GetText(3, 1), "Zulauf");
+    EXPECT_EQ(tab().GetText(3, 2), "Maß \"XL\"");
+    EXPECT_EQ(tab().GetLstRowCol(), std::make_pair(4, 3));
+}
+
+TEST_F(DocumentTest, EveryDocumentSeedOfTheFuzzerLoads)
+{
+    // The seeds are documents as the program saves them: a refused one would leave the reader's
+    // paths behind it unfuzzed.
+    int seeds = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(ZUP_SOURCE_DIR) / "fuzz/corpus/document")) {
+        SCOPED_TRACE(e.path().filename().string());
+        tab().SetText(2, 2, rt::Value("vorher"));
+        EXPECT_TRUE(loadThroughDialog(e.path()).empty());
+        EXPECT_NE(tab().GetText(2, 2), "vorher");
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
+}
+
 TEST_F(DocumentTest, SaveAsOverAnExistingFileAsksFirst)
 {
     fs::path p = dir / "alt.zgr";

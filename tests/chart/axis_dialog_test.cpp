@@ -162,6 +162,7 @@ TEST_F(AxisDialogs, TheScalingButtonStoresAtOnce)
 TEST_F(AxisDialogs, OnlyAValueAxisCanBeScaled)
 {
     for (double kind : {2.0, 6.0, 0.0}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         g->YAxis(1).nKind = kind;
         script.answer().press(IDOK);
         Y_SKAL(*g, 1);
@@ -266,6 +267,7 @@ TEST(ManualScale, LinearRules)
         {0, 100, -5, 2, 100, 25, 2},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " by " << c.major << "/" << c.minor);
         double mn = c.min, mx = c.max, ma = c.major, mi = c.minor;
         ManualLinearScale(mn, mx, ma, mi);
         EXPECT_EQ(mn, c.min);
@@ -290,6 +292,7 @@ TEST(ManualScale, LogarithmicRules)
         {1000, 1000, 1000, 10000, 1},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
         double mn = c.min, mx = c.max, ma = 20, mi = 5;
         ManualLogScale(mn, mx, ma, mi);
         EXPECT_DOUBLE_EQ(mn, c.wantMin) << c.min << ".." << c.max;
@@ -386,6 +389,7 @@ TEST_F(AxisDialogs, CategoryDialogStartsAtTheStoredLabelChoice)
     } cases[] = {{true, 1, true, 111}, {false, 1, true, 113}, {false, 0, true, 106}, {false, 0, false, 109}};
     std::size_t i = 0;
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "noFont " << c.noFont << ", showMode " << c.showMode << ", zeitraum " << c.zeitraum);
         g->X_lNoFont = c.noFont;
         g->X_nShowMode = c.showMode;
         g->X_lZeitraum = c.zeitraum;

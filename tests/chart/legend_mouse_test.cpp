@@ -20,8 +20,9 @@ protected:
     void SetUp() override
     {
         ChartOnWindow::SetUp();
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
         // Only the legend and the labels: the geometry of the run is theirs alone.
         ChartParts mine;
         InstallLegendParts(mine);
@@ -197,6 +198,7 @@ TEST_F(LegendMouse, DraggingALabelKeepsItsTextAtTheDroppedBox)
 {
     // Every alignment: dropped in place it stays (within half a pixel), moved it follows.
     for (double align : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "align " << align);
         g->aBeschrift.assign(1, NEU_BESCHR_RECORD());
         g->aBeschrift[0].nAlign = align;
         g->aBeschrift[0].nPadLeft = 30;

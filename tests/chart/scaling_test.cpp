@@ -70,6 +70,7 @@ TEST(Scaling, StepTableAndIncludingZero)
         double min, max, wantMin, wantMax;
     } cases[] = {{3, 9, 0, 9}, {-5, -1, -5, 0}, {-5, 5, -5, 5}, {0, 0, 0, 0}, {-3, 0, -3, 0}};
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
         OPT_MINMAX(c.min, c.max);
         EXPECT_EQ(c.min, c.wantMin);
         EXPECT_EQ(c.max, c.wantMax);
@@ -162,6 +163,7 @@ TEST_F(RangeFixture, AnAutomaticLogarithmicAxisTakesInEveryPositiveValue)
         {{0.05}, 0.01, 10, 3},  // a single value: its maximum goes up by 1
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first value " << c.values.front());
         sheet->cells.clear();
         std::vector<std::vector<rt::Value>> rows{{rt::Value(), "A"}};
         for (double v : c.values)
@@ -215,6 +217,7 @@ TEST(Scaling, UndrawableScales)
         {1, 0, 2, true, false},    {1, -5, 2, true, false},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " " << c.max << " " << c.major << " log " << c.log);
         EXPECT_EQ(ScaleDrawable(c.min, c.max, c.major, c.log), c.drawable)
             << c.min << " " << c.max << " " << c.major << " log " << c.log;
         double min = c.min, max = c.max, major = c.major, minor = 0;

@@ -122,6 +122,7 @@ TEST_F(Pies, OneDegreeAtLeastAndNoSliceForValuesNotAbove0)
         {{10, -20}, {3001}, {2 * kPi}},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << &c - cases);
         Pie(7, c.values);
         auto ops = Draw();
         EXPECT_EQ(Only(ops, META_PIE).size(), c.ids.size());
@@ -152,6 +153,7 @@ TEST_F(Pies, TheBoxInThePlotArea)
         {8, {0, 0, 400, 200}, {100, 0, 300, 200}, 20},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.nType << ", plot " << c.plot.nBottom << " high");
         Pie(c.nType, {1, 2}, 0, c.plot);
         Draw();
         EXPECT_EQ(g->Area(5), c.box) << "type " << c.nType << ", plot " << c.plot.nBottom << " high";
