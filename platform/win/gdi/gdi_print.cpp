@@ -127,17 +127,3 @@ int EndDoc(HDC hdc)
     // The job has ended only when its output is whole where it belongs.
     return endPdf(*dc, ended) && ended ? 1 : SP_ERROR;
 }
-
-int AbortDoc(HDC hdc)
-{
-    ZUP_DC_OR(SP_ERROR)
-    if (!dc->docStarted)
-        return SP_ERROR;
-    dc->printer->abort();
-    if (dc->printPainter)
-        dc->printPainter->end();
-    dc->printPainter.reset();
-    dc->docStarted = false;
-    endPdf(*dc, false);
-    return 1;
-}
