@@ -441,6 +441,12 @@ BOOL RemoveAccelerator(HWND owner, BYTE fVirt, WORD key)
     return v.size() != n;
 }
 
+BOOL IsMenuOpen()
+{
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return popup && win::MenuOfPopup(popup) ? TRUE : FALSE;
+}
+
 namespace win {
 
 QMenuBar* MenuBarOf(HMENU h)

@@ -44,6 +44,8 @@ UINT GetMenuItemID(HMENU menu, int position);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
+// TRUE while one of the menus' pop-ups is open: the user is choosing from a menu.
+BOOL IsMenuOpen();
 
 // Accelerators of a window: the key (a virtual key; fVirt FVIRTKEY plus FSHIFT, FCONTROL,
 // FALT) queues WM_COMMAND for cmd while the window or any window inside it has the keyboard.
