@@ -20,25 +20,6 @@ const char* const DDE_REGISTER_TEXT = "ZUP-HAUSHALT";
 namespace {
 
 
-// A number and nothing else: blanks around it, an optional sign, digits with at most one point.
-bool isNumberText(const std::string& cData)
-{
-    std::string s = rt::AllTrim(cData);
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    bool digits = false, point = false;
-    for (; i < s.size(); ++i) {
-        if (s[i] >= '0' && s[i] <= '9')
-            digits = true;
-        else if (s[i] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
 // A new, empty file in the current directory that no one else names; "" when none can be made.
 std::string workFile()
 {
@@ -109,6 +90,10 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
 
     if (is("REGISTER")) {
         bool lRight = rt::exactEqual(rt::Upper(cData), DDE_REGISTER_TEXT);
+        // A companion program started again finds the window of the one before gone: it
+        // takes its place.
+        if (oApp.nPrgLink != 0 && lRight && hSender && !oApp.oDdeServer->LinkAlive(oApp.hWndCLient))
+            oApp.nPrgLink = 0;
         if (oApp.nPrgLink == 0) {
             if (lRight) {
                 oApp.nPrgLink = 1;
@@ -118,6 +103,8 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
             }
             if (oApp.nPrgLink != 0) {
                 oApp.hWndCLient = oApp.oDdeServer ? oApp.oDdeServer->hClientHandle : 0;
+                if (oApp.oDdeServer)
+                    oApp.oDdeServer->NoteLink(oApp.hWndCLient);
                 if (oApp.oBtn_Extern)
                     oApp.oBtn_Extern->SetBitmap("btn_extern_enabled");
             }
@@ -126,12 +113,12 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
             nRetCode = oApp.nPrgLink;
         }
         if (lRight && oApp.oDdeServer && hSender)
-            oApp.oDdeServer->aRegistered.insert(hSender);
+            oApp.oDdeServer->Register(hSender);
         return true;
     }
 
     // Every other item only for a window that has registered.
-    if (!oApp.oDdeServer || !hSender || !oApp.oDdeServer->aRegistered.count(hSender))
+    if (!oApp.oDdeServer || !hSender || !oApp.oDdeServer->IsRegistered(hSender))
         return rt::Value();
 
     // The user is in the middle of something that a new document would spoil: try later.
@@ -174,9 +161,9 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
     }
     if (is("XACHSE_SHOWMODE")) {
         // 0 one label per category, 1 one title from cell (1, 1); nothing else has a meaning.
-        if (!oApp.oTGraph || !isNumberText(cData))
+        if (!oApp.oTGraph || !rt::isNumberText(rt::AllTrim(cData)))
             return rt::Value();
-        double nMode = rt::ValNum(rt::AllTrim(cData));
+        double nMode = rt::numberOfText(rt::AllTrim(cData));
         if (nMode != 0 && nMode != 1)
             return rt::Value();
         oApp.oTGraph->X_nShowMode = nMode;

@@ -4,7 +4,8 @@
 // the handles). "line stand-in": each element draws its series as one line per point through
 // the axis mapping, as a line chart does, to show what the drawing costs on this surface.
 // "lines": the line chart itself on all ten elements, with its default square markers and
-// without markers. "BM_Refresh/<type>": the full repaint in each chart type.
+// without markers. "BM_Refresh/<type>": the full repaint in each chart type. "BM_RefreshRows":
+// areas and bars on sheets of 10,000 to 32,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -133,6 +134,15 @@ void BM_Refresh(benchmark::State& state, largechart::ChartType type)
     state.SetLabel("10 series x 511 points, 1280 x 800");
 }
 
+// The repaint on a grown sheet: 10 series of as many points as the sheet has rows.
+void BM_RefreshRows(benchmark::State& state, largechart::ChartType type)
+{
+    largechart::Chart c(int(state.range(0)), type);
+    for (auto _ : state)
+        c.g->Refresh();
+    state.SetLabel("10 series, 1280 x 800");
+}
+
 // The default chart with axis lines as wide as a document may claim.
 void BM_RefreshWideAxisLines(benchmark::State& state)
 {
@@ -152,5 +162,12 @@ int main(int argc, char** argv)
         for (const auto& type : largechart::ChartTypes())
             benchmark::RegisterBenchmark((std::string("BM_Refresh/") + type.name).c_str(), BM_Refresh, type)
                 ->Unit(benchmark::kMillisecond);
+        for (const auto& type : largechart::ChartTypes())
+            if (type.name == std::string("area") || type.name == std::string("bar_apart"))
+                benchmark::RegisterBenchmark((std::string("BM_RefreshRows/") + type.name).c_str(), BM_RefreshRows, type)
+                    ->Arg(10000)
+                    ->Arg(20000)
+                    ->Arg(32000)
+                    ->Unit(benchmark::kMillisecond);
     });
 }

@@ -35,8 +35,8 @@ median_of() {  # bench program, filter
         awk '/_median/ {print $2}'
 }
 ours_line=$(median_of bench_chart_refresh '^BM_Refresh/line_markers$')
-ours_text=$(median_of bench_sheet_import '^BM_ImportText512x32$')
-ours_dbf=$(median_of bench_sheet_import '^BM_ImportDbf511x31$')
+ours_text=$(median_of bench_app_import '^BM_ImportText512x32$')
+ours_dbf=$(median_of bench_app_import '^BM_ImportDbf511x31$')
 
 # The chart's data: rows 2 .. 512 of columns 2 .. 11 of the benchmark's sheet.
 awk 'BEGIN { for (r = 2; r <= 512; ++r) { line = "P" r; for (c = 2; c <= 11; ++c) line = line "\t" ((r * 37 + c * 11) % 500) / 5; print line } }' >"$work/series.tsv"

@@ -33,7 +33,6 @@ int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 int CheckMenuItem(HMENU menu, UINT item, UINT flags);
 // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR bits of an item; -1 when none.
 int GetMenuState(HMENU menu, UINT item, UINT flags);
-BOOL ModifyMenuText(HMENU menu, UINT item, UINT flags, const std::string& text);
 std::string GetMenuString(HMENU menu, UINT item, UINT flags);
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuItemCount(HMENU menu);
@@ -43,7 +42,6 @@ UINT GetMenuItemID(HMENU menu, int position);
 // Makes the menu bar the window's menu (0 removes it); the window becomes the owner.
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
-BOOL DrawMenuBar(HWND hwnd);
 // TRUE while one of the menus' pop-ups is open: the user is choosing from a menu.
 BOOL IsMenuOpen();
 

@@ -94,7 +94,7 @@ bool anyInvalid()
 
 void deliverPaints()
 {
-    std::vector<std::pair<unsigned, HWND>> invalid;
+    std::vector<std::pair<uint64_t, HWND>> invalid;
     windows().forEach([&](HWND h, WindowRec& r) {
         if (r.invalid && r.surface && !r.destroying)
             invalid.push_back({r.order, h});

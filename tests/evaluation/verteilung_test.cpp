@@ -143,6 +143,7 @@ TEST(TQuantil, IsWithinOneThousandthOfTheExactQuantileFromThreeDegreesOfFreedom)
     }
     // One and two degrees of freedom are exact up to single precision.
     for (double p : {0.6, 0.9, 0.975, 0.995}) {
+        SCOPED_TRACE(testing::Message() << "p " << p);
         EXPECT_NEAR(t_quantil(1, p), static_cast<double>(referenz::t_quantil(1, p)), 1e-5 * t_quantil(1, p));
         EXPECT_NEAR(t_quantil(2, p), static_cast<double>(referenz::t_quantil(2, p)), 1e-6 * t_quantil(2, p));
     }
@@ -200,6 +201,8 @@ TEST_F(VerteilungFehler, EndsTheProgramWithTheRoutinesMessage)
         {"chi, 0 degrees", [] { return chi_quantil(0, 1.5); }, "chi_quantil: Anzahl der Freiheitsgrade <= 0!"},
         {"chi, p 0", [] { return chi_quantil(10, 0.0); }, "chi_quantil: falscher Wahrscheinlichkeitswert"},
         {"chi, p 1", [] { return chi_quantil(10, 1.0); }, "chi_quantil: falscher Wahrscheinlichkeitswert"},
+        {"density, sigma 0", [] { return normal_dichte(1.0, 1.0, 0.0); }, "normal_dichte: sigma <= 0!"},
+        {"density, sigma -1", [] { return normal_dichte(1.0, 1.0, -1.0); }, "normal_dichte: sigma <= 0!"},
     };
     for (const Abbruch& f : faelle) {
         EXPECT_EXIT(f.aufruf(), testing::ExitedWithCode(VK_STATUS_FEHLER), "") << f.name;

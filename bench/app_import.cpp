@@ -1,7 +1,9 @@
-// Import into the data sheet at its limits: a 512 x 32 text file, and a dBASE table of 511
-// records with 31 fields (with the names row and the record-number column: 512 x 32 cells).
-// Goal: at most 3 ms median each. The plain runs answer the progress dialog through the modal
-// script (the import's own work); the "Shown" runs show the real progress dialog as well.
+// Import into the program's own data sheet (the application built as the program builds it, the
+// sheet in its window with the grid widget) at its limits: a 512 x 32 text file, and a dBASE
+// table of 511 records with 31 fields (with the names row and the record-number column: 512 x 32
+// cells). The plain runs answer the progress dialog through the modal script (the import's own
+// work); the "Shown" runs show the real progress dialog as well. The grid's repaint that the
+// import asks for runs between the iterations, outside the time.
 #include <benchmark/benchmark.h>
 
 #include "bench/qt_main.h"
@@ -10,10 +12,14 @@
 #include <shapefil.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/start.h"
+#include "app/tgrafik.h"
 #include "platform/fw/modal.h"
+#include "platform/win/window.h"
 #include "platform/rt/files.h"
 #include "sheet/import.h"
 #include "sheet/ttab.h"
@@ -58,11 +64,37 @@ std::string dbfFile()
     return path;
 }
 
+// The application as the program builds it, in a Windows directory of its own.
+struct App {
+    std::filesystem::path win;
+    std::unique_ptr<TGrafik> app;
+    App()
+    {
+        win = std::filesystem::path(rt::tempDir()) / "zup_bench_import_win";
+        std::filesystem::create_directories(win);
+        setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
+        setenv("ZUPGRAF_WINDIR", win.c_str(), 1);
+        CEXEPATH = ZUP_BIN_DIR;
+        SetMessageLoop(false);
+        fw::ModalScript script;
+        script.answer("info").press(101);
+        app = std::make_unique<TGrafik>();
+        app->Build();
+        SysRefresh();
+    }
+    ~App()
+    {
+        app->Finish();
+        app.reset();
+        std::filesystem::remove_all(win);
+    }
+};
+
 template <class F>
 void run(benchmark::State& state, bool shown, F import)
 {
-    TTab tab;
-    tab.Init();
+    App a;
+    TTab& tab = *a.app->oTTab;
     std::unique_ptr<fw::ModalScript> script;
     if (!shown)
         script = std::make_unique<fw::ModalScript>();
@@ -73,6 +105,9 @@ void run(benchmark::State& state, bool shown, F import)
         }
         bool ok = import(tab);
         benchmark::DoNotOptimize(ok);
+        state.PauseTiming();
+        SysRefresh();
+        state.ResumeTiming();
     }
     if (tab.GetLstRowCol() != std::make_pair(512, 32))
         state.SkipWithError("the import did not fill 512 x 32 cells");
