@@ -433,7 +433,11 @@ BOOL RemoveAccelerator(HWND owner, BYTE fVirt, WORD key)
 BOOL IsMenuOpen()
 {
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return popup && win::MenuOfPopup(popup) ? TRUE : FALSE;
+    if (!popup)
+        return FALSE;
+    bool ours = false;
+    menus().forEach([&](HMENU, MenuRec& m) { ours = ours || (!m.bar && m.qmenu == popup); });
+    return ours ? TRUE : FALSE;
 }
 
 namespace win {
