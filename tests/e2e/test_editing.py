@@ -65,6 +65,21 @@ class TypedButNotEntered(ProgramTest):
         self.caption("getippt.zgr")
         self.assertEqual(self.b2(), b"43.00\r\n")
 
+        # The button bar's "Grafikdatei speichern" (save as), the third button.
+        other = os.path.join(s.work, "knopf.zgr")
+        self.type_into_b2("47")
+        x, y, _, _ = s.geometry(s.frame)
+        s.click(x + 2 + 2 * 27 + 13, y + 2 + 11)
+        s.file_dialog("Datenblatt speichern", other)
+        self.caption("knopf.zgr")
+        self.command("d", "n")
+        self.caption("leer")
+        self.no_question()
+        self.command("d", "l")
+        s.file_dialog("Datenblatt laden", other)
+        self.caption("knopf.zgr")
+        self.assertEqual(self.b2(), b"47.00\r\n")
+
     def test_2_new_asks_about_the_typed_value_and_leaves_no_editor(self):
         s = self.s
         self.type_into_b2("44")
