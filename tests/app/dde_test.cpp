@@ -1111,6 +1111,10 @@ TEST_F(Dde, ARegistrationGoesWithItsWindowAndItsConversation)
     EXPECT_EQ(poke(second, "ZAHLENFORMAT", "999.999"), refused);
     EXPECT_EQ(poke(second, "XACHSE_SHOWMODE", "1"), refused);
     EXPECT_TRUE(snapshot() == before);
+    // The companion's button does not show the window that now has the old handle.
+    app->oBtn_Extern->Click();
+    WireMessage shown;
+    EXPECT_FALSE(second.next(shown, 200)) << "message " << shown.msg;
 
     // The program that registered before has gone: the new one takes its place.
     EXPECT_EQ(poke(second, "REGISTER", "ZUP-HAUSHALT"), done);
