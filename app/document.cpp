@@ -20,6 +20,7 @@
 #include "platform/fw/mdi.h"
 #include "platform/fw/msgbox.h"
 #include "platform/grid/cellattr.h"
+#include "platform/grid/gridlib.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/win/window.h"
@@ -97,6 +98,38 @@ void repaintAll(TGrafik& app)
 
 // ---- Writing -----------------------------------------------------------------------------------
 
+namespace {
+
+// Block 4: each cell's text and attribute, row by row. The cells of a sheet share a few
+// attributes, so each is encoded once for the run of cells that holds it.
+void writeCells(TVar& o, const TTab& t, int R, int C)
+{
+    const grid::GridControl* g = t.control();
+    if (!g) {
+        for (int r = 1; r <= R; ++r)
+            for (int c = 1; c <= C; ++c) {
+                o.Write(t.GetText(r, c));
+                o.Write(t.GetAttr(r, c).toValue());
+            }
+        return;
+    }
+    const grid::GridModel& m = g->model;
+    CellAttr last;
+    TVar::Encoded lastBytes = o.Encode(last.toValue());
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c) {
+            o.WriteText(m.text(r, c));
+            const CellAttr& a = m.attr(r, c);
+            if (!(a == last)) {
+                last = a;
+                lastBytes = o.Encode(a.toValue());
+            }
+            o.Write(lastBytes);
+        }
+}
+
+}  // namespace
+
 bool WriteDocument(TGrafik& app, const std::string& cName)
 {
     TTab& t = *app.oTTab;
@@ -112,11 +145,7 @@ bool WriteDocument(TGrafik& app, const std::string& cName)
         o.Write(rt::Value(double(t.GetAttr(r, 0).nBackColor)));
     for (int c = 1; c <= C; ++c)                                          // 3
         o.Write(rt::Value(double(t.GetAttr(0, c).nBackColor)));
-    for (int r = 1; r <= R; ++r)                                          // 4
-        for (int c = 1; c <= C; ++c) {
-            o.Write(t.GetText(r, c));
-            o.Write(t.GetAttr(r, c).toValue());
-        }
+    writeCells(o, t, R, C);                                               // 4
     o.Write(t.TITLE, t.aRowFilter, t.aColFilter);                         // 5
     o.Write(t.nRowCol, t.cZahlFormat, t.aListFormat, t.aYAchse);          // 6
     o.Write(GraphListToValue(g.aGraph));                                  // 7
