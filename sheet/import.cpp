@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/grid/gridlib.h"
 #include "platform/rt/encoding.h"
 #include "platform/rt/table.h"
 #include "platform/rt/text.h"
@@ -373,6 +374,7 @@ bool IMPORT_TXT(TTab& tab, const std::string& fileName, int startRow, int startC
         return false;
     if (!CHECK_SIZE(cols, rows))
         return false;
+    grid::UpdateHold hold(tab.hWnd);  // the grid window is updated once, after the last cell
     if (replace)
         resetSheet(tab);
     sheetui::RunMeter(kMeterMsg, kMeterTitle, [&](sheetui::Meter& m) {
@@ -407,6 +409,7 @@ bool IMPORT_DBF(TTab& tab, const std::string& fileName, int startRow, int startC
         table.close();
         return false;
     }
+    grid::UpdateHold hold(tab.hWnd);
     if (replace)
         resetSheet(tab);
     sheetui::RunMeter(kMeterMsg, kMeterTitle,
