@@ -297,7 +297,47 @@ std::string TVar::take(std::size_t n)
         bufPos_ += k;
     }
     left_ = std::max(0LL, left_ - (long long)out.size());
+    if (taken_)
+        taken_->append(out);
     return out;
+}
+
+bool TVar::ahead(std::size_t n)
+{
+    if (buf_.size() - bufPos_ >= n)
+        return true;
+    if (atEnd_ || !file_.isOpen())
+        return false;
+    buf_.erase(0, bufPos_);
+    bufPos_ = 0;
+    while (buf_.size() < n) {
+        std::string more = file_.read(std::max(kChunk, n - buf_.size()));
+        if (more.empty())
+            return false;
+        buf_ += more;
+    }
+    return true;
+}
+
+bool TVar::ReadSame(const Encoded& e)
+{
+    if (nReadWrite != READ || e.bytes.empty() || !ahead(e.bytes.size()) ||
+        buf_.compare(bufPos_, e.bytes.size(), e.bytes) != 0)
+        return false;
+    bufPos_ += e.bytes.size();
+    left_ = std::max(0LL, left_ - (long long)e.bytes.size());
+    return true;
+}
+
+rt::Value TVar::Read(Encoded& raw)
+{
+    raw.bytes.clear();
+    if (nReadWrite != READ || !file_.isOpen())
+        return rt::Value();
+    taken_ = &raw.bytes;
+    rt::Value v = READ_TYPE();
+    taken_ = nullptr;
+    return v;
 }
 
 void TVar::damaged(int why)

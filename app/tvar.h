@@ -81,6 +81,12 @@ public:
 
     // Reads one value (mode 2); nothing in any other mode and at the end of the file.
     rt::Value Read();
+    // Reads one value and keeps the bytes it took in raw.
+    rt::Value Read(Encoded& raw);
+    // When the next value's bytes are those of e, takes them and answers true; otherwise takes
+    // nothing. The reader of many values that share a few encodings (the cells' attributes)
+    // decodes each encoding once.
+    bool ReadSame(const Encoded& e);
     // Reads one value into each argument in order; a callback ("B") read leaves its argument as
     // it was. At most nine arguments.
     template <class... A>
@@ -116,6 +122,7 @@ private:
     void readInto(rt::Value& v);
     std::string readBytes(std::size_t n);  // missing bytes at the end count as blanks
     std::string take(std::size_t n);       // up to n bytes, fewer at the end of the file
+    bool ahead(std::size_t n);             // n bytes read ahead into buf_ (false at the end)
     void damaged(int why);
     // Writes the gathered bytes; false when this or an earlier write failed.
     bool flushOut();
@@ -127,4 +134,5 @@ private:
     std::string buf_;     // read mode: bytes read ahead from the file
     std::size_t bufPos_ = 0;
     std::string out_;     // write mode: bytes not yet written, a few large writes in all
+    std::string* taken_ = nullptr;  // read mode: where the bytes taken are kept, if anywhere
 };

@@ -183,6 +183,21 @@ TEST_F(DocumentTest, TheCellsAreStoredAsTheirValuesWouldBe)
     const std::string want = readFile(expected), got = readFile(file);
     ASSERT_GT(got.size(), want.size());
     EXPECT_TRUE(got.compare(0, want.size(), want) == 0);
+
+    // Read back, every cell has its own text and attribute again.
+    std::vector<std::pair<std::string, CellAttr>> cells;
+    const int R = tab().nLastARow, C = tab().nLastACol;
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c)
+            cells.emplace_back(tab().GetText(r, c), tab().GetAttr(r, c));
+    app->Neu(false);
+    LOAD_ZGR(*app, file.string());
+    ASSERT_EQ(tab().nLastARow, R);
+    for (int r = 1, i = 0; r <= R; ++r)
+        for (int c = 1; c <= C; ++c, ++i) {
+            EXPECT_EQ(tab().GetText(r, c), cells[std::size_t(i)].first) << r << "," << c;
+            EXPECT_EQ(tab().GetAttr(r, c), cells[std::size_t(i)].second) << r << "," << c;
+        }
 }
 
 TEST_F(DocumentTest, RefusedFilesLeaveTheDocumentAndDropFromRecentFiles)
