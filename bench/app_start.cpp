@@ -50,7 +50,8 @@ struct GridPaints : QObject {
     {
         if (e->type() == QEvent::Paint) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w && dynamic_cast<grid::GridWidget*>(w->parentWidget()))
+            auto* g = w ? dynamic_cast<grid::GridWidget*>(w->parentWidget()) : nullptr;
+            if (g && g->viewport() == w)
                 ++n;
         }
         return false;
