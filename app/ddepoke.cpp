@@ -111,6 +111,10 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
 
     if (is("REGISTER")) {
         bool lRight = rt::exactEqual(rt::Upper(cData), DDE_REGISTER_TEXT);
+        // A companion program started again finds the window of the one before gone: it
+        // takes its place.
+        if (oApp.nPrgLink != 0 && lRight && hSender && !oApp.oDdeServer->LinkAlive(oApp.hWndCLient))
+            oApp.nPrgLink = 0;
         if (oApp.nPrgLink == 0) {
             if (lRight) {
                 oApp.nPrgLink = 1;
@@ -120,6 +124,8 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
             }
             if (oApp.nPrgLink != 0) {
                 oApp.hWndCLient = oApp.oDdeServer ? oApp.oDdeServer->hClientHandle : 0;
+                if (oApp.oDdeServer)
+                    oApp.oDdeServer->NoteLink(oApp.hWndCLient);
                 if (oApp.oBtn_Extern)
                     oApp.oBtn_Extern->SetBitmap("btn_extern_enabled");
             }
@@ -128,12 +134,12 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
             nRetCode = oApp.nPrgLink;
         }
         if (lRight && oApp.oDdeServer && hSender)
-            oApp.oDdeServer->aRegistered.insert(hSender);
+            oApp.oDdeServer->Register(hSender);
         return true;
     }
 
     // Every other item only for a window that has registered.
-    if (!oApp.oDdeServer || !hSender || !oApp.oDdeServer->aRegistered.count(hSender))
+    if (!oApp.oDdeServer || !hSender || !oApp.oDdeServer->IsRegistered(hSender))
         return rt::Value();
 
     // The user is in the middle of something that a new document would spoil: try later.

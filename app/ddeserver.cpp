@@ -8,6 +8,7 @@
 #include "platform/win/window.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 #include "platform/rt/toint.h"
 
@@ -193,7 +194,9 @@ TDdeServer::~TDdeServer() = default;
 void TDdeServer::End()
 {
     hClientHandle = 0;
+    nClientIdentity_ = 0;
     lActive = false;
+    registered_.clear();
     if (oWnd) {
         oWnd->bDDE_INIT = rt::Value();
         oWnd->bDDE_EXE = rt::Value();
@@ -205,7 +208,30 @@ void TDdeServer::End()
 
 HWND TDdeServer::serverWindow() const { return oWnd ? oWnd->hWnd : 0; }
 
-bool TDdeServer::fromClient(WPARAM wParam) const { return lActive && hClientHandle && wParam == hClientHandle; }
+// The client's window, and not another one that its handle names since the client went.
+bool TDdeServer::fromClient(WPARAM wParam) const
+{
+    return lActive && hClientHandle && wParam == hClientHandle && WindowIdentity(hClientHandle) == nClientIdentity_;
+}
+
+void TDdeServer::Register(HWND hWnd)
+{
+    // Windows that have gone leave the list.
+    for (auto it = registered_.begin(); it != registered_.end();)
+        it = WindowIdentity(it->first) == it->second ? std::next(it) : registered_.erase(it);
+    if (uint64_t id = WindowIdentity(hWnd))
+        registered_[hWnd] = id;
+}
+
+bool TDdeServer::IsRegistered(HWND hWnd) const
+{
+    auto it = registered_.find(hWnd);
+    return it != registered_.end() && WindowIdentity(hWnd) == it->second;
+}
+
+void TDdeServer::NoteLink(HWND hWnd) { nLinkIdentity_ = WindowIdentity(hWnd); }
+
+bool TDdeServer::LinkAlive(HWND hWnd) const { return nLinkIdentity_ && WindowIdentity(hWnd) == nLinkIdentity_; }
 
 LRESULT TDdeServer::DDE_INIT(WPARAM wParam, LPARAM lParam)
 {
@@ -220,6 +246,7 @@ LRESULT TDdeServer::DDE_INIT(WPARAM wParam, LPARAM lParam)
             return 0;
     }
     hClientHandle = HWND(wParam);
+    nClientIdentity_ = WindowIdentity(hClientHandle);
     PostMessage(hClientHandle, WM_DDE_ACK, serverWindow(), lParam);
     lActive = true;
     return 0;
@@ -316,7 +343,9 @@ LRESULT TDdeServer::DDE_TERM(WPARAM wParam, LPARAM lParam)
     if (bTerminate.isCallback())
         bTerminate();
     lActive = false;
+    registered_.erase(hClientHandle);  // its conversation has ended
     PostMessage(hClientHandle, WM_DDE_TERMINATE, serverWindow(), 0);
     hClientHandle = 0;
+    nClientIdentity_ = 0;
     return 0;
 }

@@ -20,8 +20,9 @@
 #include "platform/rt/value.h"
 #include "platform/win/wintypes.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace fw {
@@ -98,13 +99,23 @@ public:
     bool lActive = false;
     HWND hClientHandle = 0;
 
-    // Windows that have registered with the right text during this run.
-    std::set<HWND> aRegistered;
+    // Registration of client windows. A window that has poked "REGISTER" with the right
+    // text stays registered until its conversation ends (its TERMINATE, End, or the window
+    // goes). A handle that names another window since never carries a registration over.
+    void Register(HWND hWnd);
+    bool IsRegistered(HWND hWnd) const;
+    // The window that the application shows as its companion program: whether the window
+    // noted last still exists (a handle that names another window since does not count).
+    void NoteLink(HWND hWnd);
+    bool LinkAlive(HWND hWnd) const;
 
 private:
     HWND serverWindow() const;
     bool fromClient(WPARAM wParam) const;
     bool lInPoke_ = false;  // a poke is being carried out (it may let messages run)
+    uint64_t nClientIdentity_ = 0;  // of hClientHandle's window
+    std::map<HWND, uint64_t> registered_;  // window -> its identity when it registered
+    uint64_t nLinkIdentity_ = 0;
 };
 
 // ---- The poke handler of the application ------------------------------------------------

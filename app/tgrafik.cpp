@@ -18,10 +18,7 @@
 #include "platform/fw/modal.h"
 #include "platform/fw/msgbox.h"
 #include "platform/fw/printer.h"
-#if __has_include("platform/fw/tclipboard.h")
 #include "platform/fw/tclipboard.h"
-#define ZUP_HAVE_CLIP 1
-#endif
 #include "platform/fw/timer.h"
 #include "platform/fw/tini.h"
 #include "platform/res/resource.h"
@@ -134,9 +131,7 @@ void TGrafik::Build()
     buildButtonBar();
 
     // 13. The clipboard object for text, owned by the frame.
-#ifdef ZUP_HAVE_CLIP
     oClip = std::make_shared<fw::TClipboard>(oWnd->hWnd);
-#endif
 
     // 14. The three-dimensional look needs nothing here. 15. The DDE server "zupgrafik" on
     // the frame, with the poke items of the companion program.
@@ -190,12 +185,10 @@ void TGrafik::Finish()
         oBar->End();
         oBar.reset();
     }
-#ifdef ZUP_HAVE_CLIP
     if (oClip) {
         oClip->End();
         oClip.reset();
     }
-#endif
     if (oWnd && oWnd->IsAlive())
         oWnd->Destroy();
     oTGraph.reset();
@@ -569,16 +562,11 @@ void ON_PULLDOW(TGrafik& app)
             i->SetCheck(on);
     };
     // 1. The paste item is enabled whatever the clipboard holds.
-#ifdef ZUP_HAVE_CLIP
-    if (app.oClip) {
+    if (app.oClip)
         app.oClip->Open();
-        enable(item(1), true);
+    enable(item(1), true);
+    if (app.oClip)
         app.oClip->Close();
-    } else
-#endif
-    {
-        enable(item(1), true);
-    }
     enable(item(2), app.nGTyp == 6);
     bool lRows = app.oTTab && app.oTTab->nRowCol == 2;
     check(item(3), lRows);

@@ -209,8 +209,9 @@ namespace {
 
 // The formats of the program's own texts, without a call into printf: "%%", "%s", "%d", "%<W>d"
 // and "%<W>.<P>f" (W and P decimal, no flags), every "\n" written as CR LF. The text goes to
-// [ziel, ende); the result is its end, or null for any other conversion, a number that is not
-// finite or a text that does not fit (vsnprintf then forms the text).
+// [ziel, ende); the result is its end, or null for any other conversion or a text that does not
+// fit (vsnprintf then forms the text). A number that is not finite is written as
+// kNichtBerechenbar.
 char* formatieren(char* ziel, char* const ende, const char* format, std::va_list args)
 {
     char* p = ziel;
@@ -270,11 +271,15 @@ char* formatieren(char* ziel, char* const ende, const char* format, std::va_list
             if (ende - p < 64 + breite)
                 return nullptr;
             const double wert = va_arg(args, double);
-            if (!std::isfinite(wert))
-                return nullptr;
-            p = fest(p, ende, wert, genauigkeit < 0 ? 6 : genauigkeit);
-            if (p == anfang)
-                return nullptr;
+            if (!std::isfinite(wert)) {
+                const size_t laenge = std::strlen(kNichtBerechenbar);
+                std::memcpy(p, kNichtBerechenbar, laenge);
+                p += laenge;
+            } else {
+                p = fest(p, ende, wert, genauigkeit < 0 ? 6 : genauigkeit);
+                if (p == anfang)
+                    return nullptr;
+            }
         } else {
             return nullptr;
         }
@@ -304,7 +309,7 @@ void dos_printf(std::FILE* aus, const char* format, ...)
     va_end(args);
     if (schnell != nullptr) {
         va_end(kopie);
-        std::fwrite(puffer, 1, static_cast<size_t>(schnell - puffer), aus);
+        ergebnis_schreiben_roh(aus, puffer, static_cast<size_t>(schnell - puffer));
         return;
     }
     const int laenge = std::vsnprintf(puffer, sizeof puffer, format, kopie);
@@ -330,12 +335,12 @@ void dos_schreiben(std::FILE* aus, const char* text, size_t laenge)
     size_t anfang = 0;
     for (size_t i = 0; i < laenge; ++i) {
         if (text[i] == '\n') {
-            std::fwrite(text + anfang, 1, i - anfang, aus);
-            std::fwrite("\r\n", 1, 2, aus);
+            ergebnis_schreiben_roh(aus, text + anfang, i - anfang);
+            ergebnis_schreiben_roh(aus, "\r\n", 2);
             anfang = i + 1;
         }
     }
-    std::fwrite(text + anfang, 1, laenge - anfang, aus);
+    ergebnis_schreiben_roh(aus, text + anfang, laenge - anfang);
 }
 
 char* punkt_zeile(char* ziel, int i, const double werte[6])
@@ -374,7 +379,7 @@ void punkt_schreiben(std::FILE* aus, int i, const double werte[6])
     if (aus == nullptr)
         return;
     char zeile[PUNKT_ZEILE_MAX];
-    std::fwrite(zeile, 1, static_cast<size_t>(punkt_zeile(zeile, i, werte) - zeile), aus);
+    ergebnis_schreiben_roh(aus, zeile, static_cast<size_t>(punkt_zeile(zeile, i, werte) - zeile));
 }
 
 namespace {

@@ -128,10 +128,27 @@ float als_zahl(std::string_view wort, int nummer)
         return wert;
 
     const std::string text(wort);
-    const auto zitat = [&] { return text.size() > 40 ? text.substr(0, 40) + "..." : text; };
+    // The token as the message quotes it: at most 40 bytes, control bytes (a NUL among them) as
+    // \xNN.
+    const auto zitat = [&] {
+        std::string z;
+        for (const char c : std::string_view(text).substr(0, 40)) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b == 0x7F) {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                z += "\\x";
+                z += kHex[b >> 4];
+                z += kHex[b & 0xF];
+            } else {
+                z += c;
+            }
+        }
+        return text.size() > 40 ? z + "..." : z;
+    };
     char* ende = nullptr;
     wert = std::strtof(text.c_str(), &ende);
-    if (ende == text.c_str() || *ende != '\0')
+    // strtof stops at a NUL inside the token: that token is no number either.
+    if (ende == text.c_str() || ende != text.c_str() + text.size())
         abbruch("main: Eingabewert Nr. " + std::to_string(nummer) + " ist keine Zahl: \"" + zitat()
                 + "\"");
     if (!std::isfinite(wert))

@@ -5,10 +5,18 @@
 //               exact to five significant digits; n > 35 the asymptotic sqrt(-ln(alpha/2)/(2n)),
 //               which lies above the exact value by about 0.14/sqrt(n) relative (2.2 % at n = 40).
 //   nd_krit     critical value of the Lilliefors test for normality (Lilliefors 1967, J. Amer.
-//               Statist. Assoc. 62, 399-402), three decimals; rows 21-24 and 26-29 interpolated
-//               linearly; n > 30 the asymptotic 0.805/sqrt(n) and 0.886/sqrt(n).
+//               Statist. Assoc. 62, 399-402), printed with three decimals; rows 21-24 and 26-29
+//               interpolated linearly; n > 30 the asymptotic 0.805/sqrt(n) and 0.886/sqrt(n).
+//               Against a simulation of the statistic in R (200000 samples per n, standard error
+//               5e-5) the rows 4 to 30 lie within -0.0056 and +0.0067 of the true quantiles (the
+//               largest at n = 4), so they are good to about +-0.007, not to their three decimals.
 //   r_dat       critical value from a table of 40 sample sizes (3 to 1000), linear interpolation
-//               between rows and linear extrapolation beyond 1000.
+//               between rows and linear extrapolation beyond 1000. The table holds the upper alpha
+//               quantile of the largest of n standard normal values, qnorm((1 - alpha)^(1/n)), to
+//               within 0.0044; the lines between rows lie up to 0.016 below it. The straight
+//               line beyond 1000 grows without bound while the quantile grows like sqrt(2 ln n):
+//               at n = 32767 it gives 11.69 for alpha = 0.10 where the quantile is 4.51, and from
+//               n = 12524 on the value for 0.10 lies above the one for 0.05.
 //   klassen_zaehlung, klassen_pruefung  class counts of a chi-square test and the rule that at most
 //               a fifth of the classes may hold fewer than 5 values and none may be empty.
 //

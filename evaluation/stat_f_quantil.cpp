@@ -11,13 +11,14 @@
 //   nu1 = 3, nu2 = 4 to 30: trapezoidal rule (100 panels) on sqrt(t) (1-t)^(b-1), 20 steps.
 //       The complete integral misses the steep start of the integrand (1.3 % at nu2 = 30):
 //       |I(x) - p| <= 2e-3 for nu2 <= 10, 1.25e-2 up to 30.
-//   nu1 >= 4, nu2 = 1: trapezoidal rule on the by-parts form of t^(a-1) (1-t)^(-1/2), 20 steps:
-//       |I(x) - p| <= 4e-3 for nu1 <= 30, 1.5e-2 up to 100.
+//   nu1 >= 4, nu2 = 1: the continued fraction of I_x(a, 1/2) (Lentz's method), inverted by
+//       bisection in double: measured against R's qf within 4e-8 relative for nu1 = 4 to 32767
+//       (the float rounding of the result).
 //   nu1 = 4 to 30, nu2 = 3 to 30: trapezoidal rule on t^(a-1) (1-t)^(b-1), only 10 bisection
 //       steps: |I(x) - p| <= 4e-3 for nu2 >= 4, 1.5e-2 for nu2 = 3 (the root singularity of
 //       (1-t)^(1/2) at 1). In F that is up to 45 % for F(30, 3; 0.99).
 //   nu1 = 1, nu2 >= 6: F = t^2 with t_quantil(nu2, (1 + p)/2) (Cornish-Fisher, Abramowitz and
-//       Stegun 26.7.5): within 1e-3 relative.
+//       Stegun 26.7.5): within 5.5e-4 relative of R's qf (measured for nu2 = 6 to 32767).
 //   all other: F = exp(2w), the normal approximation of the Beta quantile of Abramowitz and
 //       Stegun 26.5.22 (2a - 1 = nu1 - 1, 2b - 1 = nu2 - 1) with z = normal_quantil(p) (26.2.23):
 //       within 2e-3 relative for nu1, nu2 >= 30; elsewhere
@@ -96,6 +97,46 @@ double naeherung(int16_t nu1, int16_t nu2, double p, const char* meldung)
                         (lambda - d / 3.0 + 0.8333333333333334));
     const float r = eng(std::sqrt(radikand));
     return eng(std::exp(r * z + c));
+}
+
+// The continued fraction of the incomplete Beta function (evaluated by Lentz's method), which
+// converges fast for x < (a + 1)/(a + b + 2).
+double beta_kettenbruch(double a, double b, double x)
+{
+    constexpr double kWinzig = 1e-300;
+    const auto sicher = [](double v) { return std::fabs(v) < kWinzig ? kWinzig : v; };
+    double c = 1.0;
+    double d = 1.0 / sicher(1.0 - (a + b) * x / (a + 1.0));
+    double h = d;
+    for (int m = 1; m <= 500; ++m) {
+        const double m2 = 2.0 * m;
+        double glied = m * (b - m) * x / ((a - 1.0 + m2) * (a + m2));
+        d = 1.0 / sicher(1.0 + glied * d);
+        c = sicher(1.0 + glied / c);
+        h *= d * c;
+        glied = -(a + m) * (a + b + m) * x / ((a + m2) * (a + 1.0 + m2));
+        d = 1.0 / sicher(1.0 + glied * d);
+        c = sicher(1.0 + glied / c);
+        const double faktor = d * c;
+        h *= faktor;
+        if (std::fabs(faktor - 1.0) < 1e-15)
+            break;
+    }
+    return h;
+}
+
+// The regularised incomplete Beta function I_x(a, b), to about 1e-13.
+double beta_verteilung(double a, double b, double x)
+{
+    if (x <= 0.0)
+        return 0.0;
+    if (x >= 1.0)
+        return 1.0;
+    const double vorfaktor =
+        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+    if (x < (a + 1.0) / (a + b + 2.0))
+        return vorfaktor * beta_kettenbruch(a, b, x) / a;
+    return 1.0 - vorfaktor * beta_kettenbruch(b, a, 1.0 - x) / b;
 }
 
 } // namespace
@@ -203,14 +244,24 @@ double f_quantil(int16_t nu1, int16_t nu2, double p)
     } else if (nu1 == 3) {
         return naeherung(nu1, nu2, p, "f_quantil1: negative Q-Wurzel");
     } else if (nu2 == 1) {
-        // By parts: int t^(a-1) (1-t)^(-1/2) = 2(a-1) int f_term2 - 2 sqrt(1-x) x^(a-1).
-        const float B = eng(2.0 * (a - 1.0) * kSchritt * summe_voll(f_term2, a, b));
-        G = [a, b, B](double x) {
-            float h = 0.0f;
-            const float s = summe_bis(f_term2, x, a, b, &h);
-            return eng(2.0 * (a - 1.0) * h * s -
-                       2.0 * std::sqrt(1.0 - x) * std::exp((a - 1.0) * std::log(x))) / B;
-        };
+        // I_x(a, 1/2) by its continued fraction, inverted by bisection in double: the integrals
+        // of the other branches lose the mass near 1 where it gathers for large nu1 (they gave
+        // F(1000, 1; 0.95) = 0.16 for 254.2). F = b x / (a (1 - x)) from 1 - x, which keeps its
+        // digits as x nears 1.
+        double unten = 0.0;
+        double oben = 1.0;
+        for (int i = 0; i < 200 && oben - unten > 1e-300; ++i) {
+            const double mitte = 0.5 * (unten + oben);
+            // y = 1 - x; I_x(a, 1/2) = 1 - I_(1-x)(1/2, a).
+            if (1.0 - beta_verteilung(b, a, mitte) < p)
+                oben = mitte;
+            else
+                unten = mitte;
+            if (oben - unten <= 1e-15 * oben)
+                break;
+        }
+        const double y = 0.5 * (unten + oben);
+        return eng(b * (1.0 - y) / (a * y));
     } else if (nu2 == 2) {
         G = [a](double x) { return std::exp(a * std::log(x)); };
     } else if (nu1 <= 30 && nu2 <= 30) {

@@ -3,9 +3,9 @@
 //   maximum, minimum       largest and smallest element.
 //   matrix_verkn, matrix_kopie, matrix_mult, matrix_transp, quad_transp, transponier
 //                          element-wise combination, copy, product, transposition.
-//   matrix_invers          in-place inversion by the sweep operator on the diagonal (Beaton 1964;
-//                          Goodnight 1979, Amer. Statist. 33, 149-158), without pivoting: exact in
-//                          exact arithmetic, in floats good to about cond(A) * 6e-8.
+//   matrix_invers          in-place inversion by Gauss-Jordan steps (the sweep operator of Beaton
+//                          1964 and Goodnight 1979, Amer. Statist. 33, 149-158, on rows chosen by
+//                          partial pivoting): in floats good to about cond(A) * 6e-8.
 //   pivot_elim             Gauss-Jordan elimination with partial (row) pivoting: determinant, unit
 //                          upper triangle, solutions of right-hand sides or the inverse.
 //
@@ -129,9 +129,55 @@ bool stat_intern::sweep(float* a, long abstand, long p, const float* schranke)
 
 void matrix_invers(float* a, int16_t abstand, int16_t p)
 {
-    // A zero on the diagonal would spread NaN and infinity over the whole matrix.
-    if (!stat_intern::sweep(a, abstand, p, nullptr))
-        abbruch("matrix_invers: Diagonalelement 0, Matrix nicht invertierbar");
+    const long st = abstand;
+    const long n = p;
+    if (n <= 0)
+        return;
+    // Gauss-Jordan in place on the p rows and p + 1 columns, with the row of the largest
+    // element of the column as the pivot row (partial pivoting): the sweep without pivoting
+    // divides by whatever stands on the diagonal, and a small element there ruins the inverse
+    // without a word. The row exchanges leave the inverse with its columns exchanged, which is
+    // undone at the end; column p (the solution) needs no undoing.
+    auto zeilen = stat_intern::arbeitsfeld<long>(stat_intern::anzahl(n),
+                                                 "matrix_invers: kein Speicherplatz in Malloc frei");
+    for (long i = 0; i < n; ++i) {
+        long zeile = i;
+        float groesste = std::fabs(a[i * st + i]);
+        for (long r = i + 1; r < n; ++r) {
+            if (std::fabs(a[r * st + i]) > groesste) {
+                groesste = std::fabs(a[r * st + i]);
+                zeile = r;
+            }
+        }
+        zeilen[i] = zeile;
+        const float pivot = a[zeile * st + i];
+        const float d = eng(1.0 / pivot);
+        // No pivot left in the column (or one whose reciprocal is no float): singular to float
+        // precision, and going on would spread NaN and infinity over the whole matrix.
+        if (!(groesste > 0.0f) || !std::isfinite(d) || !std::isfinite(pivot))
+            abbruch("matrix_invers: Matrix singulaer, nicht invertierbar");
+        if (zeile != i)
+            for (long c = 0; c <= n; ++c)
+                std::swap(a[i * st + c], a[zeile * st + c]);
+        a[i * st + i] = d;
+        for (long c = 0; c <= n; ++c)
+            if (c != i)
+                a[i * st + c] = eng(static_cast<double>(a[i * st + c]) * d);
+        for (long r = 0; r < n; ++r) {
+            if (r == i)
+                continue;
+            for (long c = 0; c <= n; ++c)
+                if (c != i)
+                    a[r * st + c] = eng(a[r * st + c] - static_cast<double>(a[i * st + c]) * a[r * st + i]);
+        }
+        for (long r = 0; r < n; ++r)
+            if (r != i)
+                a[r * st + i] = eng(-static_cast<double>(d) * a[r * st + i]);
+    }
+    for (long k = n - 1; k >= 0; --k)
+        if (zeilen[k] != k)
+            for (long r = 0; r < n; ++r)
+                std::swap(a[r * st + k], a[r * st + zeilen[k]]);
 }
 
 void pivot_elim(int16_t* status, int16_t* status2, int16_t n, int16_t m, float* a, int16_t abstand,

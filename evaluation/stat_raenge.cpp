@@ -216,6 +216,9 @@ double ken_h_var(const float* raenge, const int16_t* marken, int16_t k, int16_t 
 
 double rang_korr(const float* rx, const float* ry, int16_t n)
 {
+    // One pair has no order to correlate (n^3 - n is 0).
+    if (n < 2)
+        abbruch("rang_korr: zuwenig Wertepaare (n < 2)");
     float d = 0.0f;
     for (int i = 0; i < n; ++i) {
         const double u = static_cast<double>(rx[i]) - ry[i];

@@ -1,13 +1,13 @@
 // vk_e7's statistics library: multiple linear regression and correlation.
 //
 //   m_koeff       least-squares coefficients of y = a + sum b_j x_j by the normal equations:
-//                 raw cross products, centred with the sums (Sxy - Sx Sy / n), solved by the
-//                 sweep of matrix_invers. Single-precision sums: the centring loses about
-//                 log10(mean^2 / variance) of the 7 digits, so centre badly scaled data first.
+//                 cross products of the deviations from the means (two passes), solved by the
+//                 sweep of matrix_invers on the diagonal (no pivoting needed: the matrix is
+//                 symmetric and positive definite), a regressor refused as dependent when its
+//                 pivot is rounding residue of its own sum of squares.
 //   bestimmtheit  coefficient of determination R^2 = 1 - SSE/SST.
 //   s_qua         residual variance SSE / (n - k).
-//   norm_korr     Pearson's r = Sxy / sqrt(Sxx Syy) from raw sums and the caller's means
-//                 (the same one-pass loss of digits as m_koeff).
+//   norm_korr     Pearson's r = Sxy / sqrt(Sxx Syy) from the deviations from the caller's means.
 //   skalar_prod   dot product.
 //
 // Every sum and stored intermediate is a float (each step in double, then rounded).
@@ -57,35 +57,35 @@ void m_koeff(float* koeff, int16_t p, int16_t n, int16_t abstand_s, const float*
     auto s = stat_intern::arbeitsfeld<float>(q * q, "m_koeff2: kein Speicherplatz in Malloc frei");
     float* S = s.get();
 
-    // Row p: sums of the variables; upper triangle and column p: raw cross products.
+    // The means of the variables, in double.
+    auto mittel = stat_intern::arbeitsfeld<double>(q, "m_koeff2: kein Speicherplatz in Malloc frei");
+    for (long g = 0; g < nn; ++g)
+        for (long j = 0; j <= p; ++j)
+            mittel[j] += o[g * so + j];
+    for (long j = 0; j <= p; ++j)
+        mittel[j] /= static_cast<double>(nn);
+
+    // Upper triangle and column p: cross products of the deviations from the means. Formed as
+    // raw products less the product of the sums, they would be the rounding residue of two large
+    // numbers for data far from the origin (years, say): the slope wrong by per cent, or refused.
     for (long g = 0; g < nn; ++g) {
         const float* zeile = o.get() + g * so;
+        const double dy = zeile[p] - mittel[p];
         for (long j = 0; j < p; ++j) {
-            S[p * ss + j] = eng(static_cast<double>(S[p * ss + j]) + zeile[j]);
+            const double dj = zeile[j] - mittel[j];
             for (long k = 0; k <= j; ++k)
-                S[k * ss + j] = eng(S[k * ss + j] + static_cast<double>(zeile[j]) * zeile[k]);
+                S[k * ss + j] = eng(S[k * ss + j] + dj * (zeile[k] - mittel[k]));
+            S[j * ss + p] = eng(S[j * ss + p] + dj * dy);
         }
-        const float y = zeile[p];
-        S[p * ss + p] = eng(static_cast<double>(S[p * ss + p]) + y);
-        for (long j = 0; j < p; ++j)
-            S[j * ss + p] = eng(S[j * ss + p] + static_cast<double>(zeile[j]) * y);
     }
 
-    // A float sum of n squares is exact to n FLT_EPSILON of its size, so a pivot of the sweep at or
-    // below that bound on the raw sum of squares is rounding residue: the regressor is a linear
-    // combination of those before it, and its slope would be noise, infinity or NaN.
+    // A sum of n squares is exact to about n FLT_EPSILON of its size, so a pivot of the sweep at
+    // or below that bound on the regressor's own sum of squared deviations is rounding residue:
+    // the regressor is a linear combination of those before it (or has no spread), and its slope
+    // would be noise, infinity or NaN.
     auto schranke = stat_intern::arbeitsfeld<float>(q, "m_koeff2: kein Speicherplatz in Malloc frei");
     for (long j = 0; j < p; ++j)
         schranke[j] = eng(static_cast<double>(nn) * FLT_EPSILON * S[j * ss + j]);
-
-    // Centred cross products; row p keeps the sums.
-    const float w = eng(1.0 / n);
-    for (long i = 0; i <= p; ++i) {
-        const long bis = i < p - 1 ? i : p - 1;
-        for (long k = 0; k <= bis; ++k)
-            S[k * ss + i] = eng(S[k * ss + i] -
-                                static_cast<double>(S[p * ss + i]) * S[p * ss + k] * w);
-    }
     for (long r = 1; r < p; ++r)
         for (long c = 0; c < r; ++c)
             S[r * ss + c] = S[c * ss + r];
@@ -94,10 +94,10 @@ void m_koeff(float* koeff, int16_t p, int16_t n, int16_t abstand_s, const float*
         abbruch("m_koeff: Regressoren linear abhaengig (oder ohne Streuung)");
 
     // a = mean of y less the slopes times the means of the regressors.
-    float summe = 0.0f;
+    double summe = 0.0;
     for (long i = 0; i < p; ++i)
-        summe = eng(summe + static_cast<double>(S[i * ss + p]) * S[p * ss + i]);
-    const float a = eng((static_cast<double>(S[p * ss + p]) - summe) * w);
+        summe += static_cast<double>(S[i * ss + p]) * mittel[i];
+    const float a = eng(mittel[p] - summe);
     S[p * ss + p] = a;
     for (long t = 0; t <= p; ++t)
         koeff[t + 1] = S[t * ss + p];
@@ -136,24 +136,26 @@ double s_qua(const float* daten, int16_t k, int16_t n, const float* koeff)
 
 double norm_korr(const float* x, const float* y, int16_t n, double x_mittel, double y_mittel)
 {
+    // The deviations, not the raw sums less n times the product of the means: for data far from
+    // the origin that difference is rounding residue (r = -1.42 for three points near 1000).
     float sxy = 0.0f;
     float sxx = 0.0f;
     float syy = 0.0f;
     for (int i = 0; i < n; ++i) {
-        sxy = eng(sxy + static_cast<double>(x[i]) * y[i]);
-        sxx = eng(sxx + static_cast<double>(x[i]) * x[i]);
-        syy = eng(syy + static_cast<double>(y[i]) * y[i]);
+        const double dx = x[i] - x_mittel;
+        const double dy = y[i] - y_mittel;
+        sxy = eng(sxy + dx * dy);
+        sxx = eng(sxx + dx * dx);
+        syy = eng(syy + dy * dy);
     }
-    sxy = eng(sxy - y_mittel * (n * x_mittel));
-    sxx = eng(sxx - x_mittel * (n * x_mittel));
-    syy = eng(syy - y_mittel * y_mittel * n);
     // Written so that a sum that is not a number is refused too.
     if (!(sxx > 0.0f) || !(syy > 0.0f))
         abbruch("norm_korr: nichtpositive Q-Wurzel");
     const double nenner = std::sqrt(static_cast<double>(sxx) * syy);
-    if (!(nenner > 0.0))
+    if (!(nenner > 0.0) || !std::isfinite(nenner))
         abbruch("norm_korr: nichtpositive Q-Wurzel");
-    return sxy / nenner;
+    const double r = sxy / nenner;
+    return r > 1.0 ? 1.0 : r < -1.0 ? -1.0 : r;
 }
 
 double skalar_prod(const float* x, const float* y, int16_t n)

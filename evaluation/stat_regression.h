@@ -22,7 +22,8 @@ double bestimmtheit(const float* daten, int16_t p, int16_t n, const float* koeff
 // Residual variance SSE / (n - k) with k = p + 1 parameters; n <= k ends the run.
 double s_qua(const float* daten, int16_t k, int16_t n, const float* koeff);
 
-// Pearson's r about the caller's means; no spread in x or y ends the run.
+// Pearson's r from the sums of the deviations from the caller's means (so data far from the
+// origin keep their digits), held to [-1, 1]; no spread in x or y ends the run.
 double norm_korr(const float* x, const float* y, int16_t n, double x_mittel, double y_mittel);
 
 // Sum of x_i y_i (a float value).
@@ -54,9 +55,9 @@ void quad_transp(int16_t n, int16_t abstand, float* a);
 // Replaces the dense r x c matrix A by its dense c x r transpose.
 void transponier(int16_t r, int16_t c, float* a);
 
-// Sweep on the diagonal of the p rows and p + 1 columns of A: the p x p block becomes its inverse
-// and column p the inverse times column p. No pivot is chosen; a diagonal element that is 0 when
-// its step comes (or whose reciprocal is no float) ends the run.
+// Gauss-Jordan on the p rows and p + 1 columns of A, with partial pivoting: the p x p block
+// becomes its inverse and column p the inverse times column p. A column without a pivot (the
+// block singular to float precision) or a pivot whose reciprocal is no float ends the run.
 void matrix_invers(float* a, int16_t abstand, int16_t p);
 
 // Elimination with pivot search on the n rows and M = max(|m|, n) columns of A.

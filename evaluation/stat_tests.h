@@ -16,12 +16,13 @@
 // n <= 35 (alpha 0.10 or 0.05), sqrt(-ln(alpha/2) / (2n)) above. n < 1 and alpha <= 0 end the run.
 double d_krit(int16_t n, double alpha);
 
-// Critical value of the Lilliefors test for normality: the table for 4 <= n <= 30, 0.805/sqrt(n)
-// (alpha 0.10) and 0.886/sqrt(n) (alpha 0.05) above. n < 4 ends the run.
+// Critical value of the Lilliefors test for normality: the table for 4 <= n <= 30 (good to about
+// +-0.007), 0.805/sqrt(n) (alpha 0.10) and 0.886/sqrt(n) (alpha 0.05) above. n < 4 ends the run.
 double nd_krit(int16_t n, double alpha);
 
 // Critical value from the sample-size table (n = 3 to 1000): a table row, the straight line
-// between the two rows that bracket n, or beyond 1000 the line through the rows 900 and 1000.
+// between the two rows that bracket n, or beyond 1000 the line through the rows 900 and 1000
+// (which overshoots the quantile it stands for more and more: 11.7 for 4.5 at n = 32767).
 // n < 3 ends the run.
 double r_dat(int16_t n, double alpha);
 
@@ -71,5 +72,5 @@ double h_stat(const float* raenge, const int16_t* marken, int16_t k, const int16
 // of m ranks; labels outside 0 to k - 1 are not counted.
 double ken_h_var(const float* raenge, const int16_t* marken, int16_t k, int16_t m);
 
-// Spearman's rank correlation 1 - 6 D / (n^3 - n), D = sum of (rx - ry)^2.
+// Spearman's rank correlation 1 - 6 D / (n^3 - n), D = sum of (rx - ry)^2; n < 2 ends the run.
 double rang_korr(const float* rx, const float* ry, int16_t n);

@@ -1,12 +1,14 @@
 // vk_e7's statistics library: further distribution functions.
 //
-//   normal_vert   Phi((x - mu) / sigma) by std_normal_vert (Abramowitz and Stegun 26.2.17,
-//                 |error| < 7.5e-8 plus float rounding).
+//   normal_vert   Phi((x - mu) / sigma) by std_normal_vert (Abramowitz and Stegun 26.2.17):
+//                 |error| <= 1.65e-7, measured against R's pnorm.
 //   logn_vert     log-normal distribution function from the mean and standard deviation of the
 //                 variable itself: sigma_ln^2 = ln(1 + sd^2/mean^2), mu_ln = ln mean - sigma_ln^2/2;
-//                 same accuracy.
+//                 the same accuracy in Phi.
 //   logist_vert   logistic distribution function 1 / (1 + exp(-pi u / sqrt 3)), u = (x - mu)/sigma,
-//                 in float (relative error about 1e-7).
+//                 in float. Measured against R's plogis: |error| <= 4e-8 everywhere; relative
+//                 error 1.8e-7 within 2 sigma of mu, 3.2e-7 within 4 sigma, 1.1e-6 at 10 sigma
+//                 (the lower tail, where the value itself is small).
 //   sb_dichte     Johnson SB density (Johnson 1949, Biometrika 36, 149-176) on (0, theta) with
 //                 median m: z = ln(x/(theta - x)) - ln(m/(theta - m)),
 //                 f = theta exp(-z^2 / (2 s^2)) / ((theta - x) x s sqrt(2 pi)).

@@ -1,15 +1,25 @@
 // vk_e7: distribution and quantile functions.
 //
+// The accuracies are measured against R (qnorm, pnorm, qt, qchisq) on fine grids of p and x.
+//
 //   normal_quantil   standard normal quantile, rational approximation of Abramowitz and Stegun
-//                    26.2.23 (|error| < 4.5e-4 in z); sentinels -105 for p >= 1, -1005 for p <= 0.
+//                    26.2.23: |error| < 4.5e-4 in z for min(p, 1 - p) >= 1.45e-5; below that it
+//                    grows (1.9e-3 at 3e-6, 5.1e-3 at 1e-6, 0.040 at 1e-7, the end of the float
+//                    scale). Sentinels -105 for p >= 1, -1005 for p <= 0.
 //   std_normal_vert  standard normal distribution function, polynomial approximation of
-//                    Abramowitz and Stegun 26.2.17 (|error| < 7.5e-8, plus single-precision rounding).
-//   t_quantil        Student t quantile: exact for 1 and 2 degrees of freedom, else the
-//                    Cornish-Fisher expansion of Abramowitz and Stegun 26.7.5 up to nu^-4 built on
-//                    normal_quantil (error about 1e-3 for nu >= 3 and p <= 0.975).
-//   chi_quantil      chi-square quantile by the Wilson-Hilferty transformation (within about 1 %
-//                    for nu >= 10).
-//   normal_dichte    density of N(mu, sigma^2).
+//                    Abramowitz and Stegun 26.2.17: |error| <= 1.65e-7 (at x = -0.28; the
+//                    approximation's own 7.5e-8 and the float rounding of its intermediate values).
+//   t_quantil        Student t quantile: for 1 and 2 degrees of freedom the exact formulas, on p
+//                    rounded to float: relative error below 1e-6 for 0.51 <= q <= 0.99
+//                    (q = max(p, 1 - p)), 1.7e-4 at q = 0.5001 and 0.9999, growing towards 0.5 and
+//                    1 with the float spacing of q. Beyond, the Cornish-Fisher expansion of
+//                    Abramowitz and Stegun 26.7.5 up to nu^-4 built on normal_quantil: |error| <=
+//                    2.5e-3 for nu >= 3 and 0.5 < q <= 0.975 (the largest at nu = 3, q = 0.975),
+//                    5.9e-4 for nu >= 10.
+//   chi_quantil      chi-square quantile by the Wilson-Hilferty transformation: within 0.78 %
+//                    relative for nu >= 10 and 0.025 <= p <= 0.975 (2.9 % at p = 0.005), 0.09 % for
+//                    nu >= 30; 16 % at nu = 3.
+//   normal_dichte    density of N(mu, sigma^2); sigma <= 0 ends the run.
 //
 // No iteration, no tables, no state. The named intermediate values are rounded to single precision
 // where the evaluation has always rounded them, so the printed results do not move.
@@ -126,6 +136,9 @@ double chi_quantil(int16_t nu, double p)
 
 double normal_dichte(double x, double mu, double sigma)
 {
+    // Without a spread there is no density (a point mass), and a negative one is no distribution.
+    if (!(sigma > 0.0))
+        abbruch("normal_dichte: sigma <= 0!");
     const float e = static_cast<float>(std::exp((x - mu) * (x - mu) * -0.5 / (sigma * sigma)));
     return e / (std::sqrt(8.0 * std::atan(1.0)) * sigma);
 }

@@ -13,7 +13,7 @@ double normal_quantil(double p);
 void std_normal_vert(double x, float* out);
 double t_quantil(int16_t nu, double p);
 double chi_quantil(int16_t nu, double p);
-double normal_dichte(double x, double mu, double sigma);
+double normal_dichte(double x, double mu, double sigma); // sigma <= 0 ends the run
 
 // Sample statistics and helpers.
 double mittelwert(const float* x, int16_t n);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Capacity of the sample.
 constexpr int MAX_ELEMENTE = 2200;
@@ -27,19 +28,35 @@ int vk_e7_main(int argc, char** argv);
 // The usage box on standard output.
 void eingabe_hilfe();
 
-// The exit routine with an explicit exit status: writes "abbruch.err" and ends the program.
-// abbruch(meldung) of vk_basis.h is abbruch(meldung, VK_STATUS_FEHLER).
+// The exit routine with an explicit exit status: closes the files still open, writes
+// "exit: <meldung>" to "abbruch.err" and ends the program. A file that cannot be written to its
+// end turns a normal end (status 0) into a fault with that file's message; if "abbruch.err"
+// itself cannot be written, the message goes to the error output and the status is
+// VK_STATUS_FEHLER. abbruch(meldung) of vk_basis.h is abbruch(meldung, VK_STATUS_FEHLER).
 [[noreturn]] void abbruch(const std::string& meldung, int status);
 
-// The files the program writes. ergebnis_oeffnen opens one for writing as fopen(name, "wb")
-// does, but a file that is there is written over rather than emptied first; ergebnis_schliessen
-// closes it (null is passed over) and cuts it to the length written. ergebnisse_schliessen does
-// that for every file still open (abbruch, before the program ends); ergebnisse_vergessen drops
+// The files the program writes. ergebnis_oeffnen creates one for writing (a file that is there
+// is emptied) and returns null if it cannot. ergebnis_schreiben_roh writes bytes to it (a null
+// stream is passed over), ergebnis_schliessen flushes and closes it (null is passed over); a
+// write, flush or close that fails ends the run through abbruch with schreibfehler_meldung.
+// ergebnis_zu closes like ergebnis_schliessen but returns the cause of a failure (an errno
+// value, 0 if none) instead of ending the run.
+// ergebnisse_schliessen closes every file still open (abbruch, before the program ends) and
+// returns the message of the first that failed, or an empty text; ergebnisse_vergessen drops
 // what a run that did not end through abbruch left (a run starts with none open).
 std::FILE* ergebnis_oeffnen(const char* name);
+// ergebnis_oeffnen for a file the run cannot do without: one that cannot be created ends the run
+// through abbruch with a message naming it.
+std::FILE* ergebnis_anlegen(const char* name);
+void ergebnis_schreiben_roh(std::FILE* aus, const void* daten, size_t laenge);
 void ergebnis_schliessen(std::FILE* datei);
-void ergebnisse_schliessen();
+int ergebnis_zu(std::FILE* datei);
+std::string ergebnisse_schliessen();
 void ergebnisse_vergessen();
+// The name the file was created with (null for a stream not created by ergebnis_oeffnen), and
+// the message for a file that could not be written, with the cause fehler_nr (an errno value).
+const char* ergebnis_name(std::FILE* datei);
+std::string schreibfehler_meldung(const char* name, int fehler_nr);
 
 // Reads the sample from an open input stream into stichprobe and anzahl (as main reads it: at most
 // MAX_ELEMENTE values, white-space separated, a 0x1A byte ends the data). Ends the run through
@@ -48,8 +65,10 @@ void ergebnisse_vergessen();
 bool probe_lesen(std::FILE* ein);
 
 // Output to a result file: the text is formatted like printf and every "\n" goes to the file as
-// CR LF. A null stream is skipped. dos_schreiben writes a text as it stands, with the same line
-// ends.
+// CR LF; a number that is not finite (a value that could not be computed) is written as
+// kNichtBerechenbar, right-aligned in its width. A null stream is skipped. dos_schreiben writes a
+// text as it stands, with the same line ends. Both write through ergebnis_schreiben_roh.
+constexpr const char* kNichtBerechenbar = "n.b.";
 void dos_printf(std::FILE* aus, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))

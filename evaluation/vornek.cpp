@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,18 +54,28 @@ Feld arbeitsfeld(int16_t n, const char* meldung)
 }
 
 // A line with a slope too small (or none at all) gives no distribution.
-void steigung_pruefen(float b, const char* meldung)
+void steigung_pruefen(const Spalte& c, const char* meldung)
 {
-    if (!(std::fabs(b) > kKleinsteSteigung))
+    if (!(std::fabs(c.b) > kKleinsteSteigung) || !std::isfinite(c.b) || !std::isfinite(c.a))
         abbruch(meldung);
 }
 
-// A distribution with no spread or with values beyond the number range gives no evaluation.
-void verteilung_pruefen(const Spalte& c, const char* meldung)
+// A distribution with no spread, or with values beyond the number range, cannot be evaluated
+// beyond its line: sigma becomes "not computed" (so is everything formed from it), and the
+// message says why. Empty if the distribution is whole.
+std::string verteilung_pruefen(Spalte& c, const char* praefix, const char* spalte)
 {
-    if (!std::isfinite(c.mu[MITTE]) || !std::isfinite(c.sigma[MITTE]) || c.sigma[MITTE] == 0.0f
-        || !std::isfinite(c.mean) || !std::isfinite(c.sd))
-        abbruch(meldung);
+    std::string grund;
+    if (!std::isfinite(c.mu[MITTE]) || !std::isfinite(c.sigma[MITTE]) || !std::isfinite(c.mean)
+        || !std::isfinite(c.sd))
+        grund = "ausserhalb des Zahlenbereichs";
+    else if (!(c.sigma[MITTE] > 0.0f))
+        grund = "ohne Streuung (sigma 0)";
+    else
+        return std::string();
+    c.sigma[MITTE] = std::numeric_limits<float>::quiet_NaN();
+    return std::string(praefix) + ": Verteilung (" + spalte + ") " + grund
+           + ", die davon abhaengigen Werte sind nicht berechenbar (" + kNichtBerechenbar + ")";
 }
 
 // Step 3: x ascending, by a radix sort of the values' bit patterns, turned so that their
@@ -132,8 +144,10 @@ void verteilung(Spalte& c, bool lognormal)
     c.mode = narrow(std::exp(std::log(static_cast<double>(c.m50))
                              - std::log(static_cast<double>(sf)) * std::log(static_cast<double>(sf))));
     c.cv = narrow(sf - 1.0);
-    const float w = narrow(std::log(static_cast<double>(c.sd) * c.sd
-                                    / (static_cast<double>(c.mean) * c.mean) + 1.0));
+    // ln(1 + v) as log1p: formed as ln of the rounded sum it would be 0 for every v below 1e-16,
+    // as for a wide spread factor (a zero in the sample), and sigma with it.
+    const float w = narrow(std::log1p(static_cast<double>(c.sd) * c.sd
+                                      / (static_cast<double>(c.mean) * c.mean)));
     c.mu[MITTE] = narrow(std::log(static_cast<double>(c.mean)) - w * 0.5);
     c.sigma[MITTE] = narrow(std::sqrt(static_cast<double>(w)));
     c.median = c.m50;
@@ -161,7 +175,10 @@ void vier_von_fuenf(Spalte& c, bool lognormal, double G, double nprobe)
         const double mu = c.mu[j];
         const double sigma = c.sigma[j];
         c.x80[j] = narrow(sigma * kZ80 + mu);
-        const float f = narrow(normal_dichte(c.x80[j], mu, sigma));
+        // A pair without a spread has no density (its values stay not computed).
+        const float f = sigma > 0.0 && std::isfinite(sigma) && std::isfinite(mu)
+                            ? narrow(normal_dichte(c.x80[j], mu, sigma))
+                            : std::numeric_limits<float>::quiet_NaN();
         c.med[j] = c.mu[j];
         c.t80e[j] = narrow(streuung * 5.0 / f + c.x80[j]);
         for (int g = 0; g < 4; ++g)
@@ -202,10 +219,10 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
 
     // 2. The result files. The point file (about 140 kB in full) is formed in blocks here and
     // written a block at a time, past the stream's own buffer.
-    std::FILE* pkt = ergebnis_oeffnen("vornek.pkt");
-    if (pkt != nullptr)
-        std::setvbuf(pkt, nullptr, _IONBF, 0);
-    std::FILE* erg = ergebnis_oeffnen("vornek.erg");
+    // The charting program cannot do without them, unlike the report.
+    std::FILE* pkt = ergebnis_anlegen("vornek.pkt");
+    std::setvbuf(pkt, nullptr, _IONBF, 0);
+    std::FILE* erg = ergebnis_anlegen("vornek.erg");
 
     // 3. Sort ascending.
     aufsteigend(x, n);
@@ -237,16 +254,13 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
         PP[i - 1] = narrow(normal_quantil(PT[i - 1] * 0.01) + 5.0);
         const double punkt[6] = {xi, lognormal ? std::log(static_cast<double>(xi)) : static_cast<double>(xi),
                                  PT[i - 1], PP[i - 1], fi * 100.0 / nf, normal_quantil(fi / nf) + 5.0};
-        if (pkt != nullptr) {
-            if (block + sizeof block - zeile < PUNKT_ZEILE_MAX) {
-                std::fwrite(block, 1, static_cast<size_t>(zeile - block), pkt);
-                zeile = block;
-            }
-            zeile = punkt_zeile(zeile, i, punkt);
+        if (block + sizeof block - zeile < PUNKT_ZEILE_MAX) {
+            ergebnis_schreiben_roh(pkt, block, static_cast<size_t>(zeile - block));
+            zeile = block;
         }
+        zeile = punkt_zeile(zeile, i, punkt);
     }
-    if (pkt != nullptr)
-        std::fwrite(block, 1, static_cast<size_t>(zeile - block), pkt);
+    ergebnis_schreiben_roh(pkt, block, static_cast<size_t>(zeile - block));
 
     // 7. Quantiles of t, chi-square and the normal distribution at alpha/2 and 1 - alpha/2.
     const double halb = static_cast<double>(alpha) / 2.0;
@@ -268,33 +282,36 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
     // 9. The lines, Tukey first.
     if (!lognormal) {
         kurve_normal(XC, PT, n, &e.T.a, &e.T.b);
-        steigung_pruefen(e.T.b, "vornek1: Ausgleichsgerade nicht berechenbar");
+        steigung_pruefen(e.T, "vornek1: Ausgleichsgerade nicht berechenbar");
         normal_parameter(e.T);
         kurve_normal(XC, PI, n - 1, &e.I.a, &e.I.b);
-        steigung_pruefen(e.I.b, "vornek1a: Ausgleichsgerade nicht berechenbar");
+        steigung_pruefen(e.I, "vornek1a: Ausgleichsgerade nicht berechenbar");
         normal_parameter(e.I);
     } else {
         kurve_ln(XC, PT, n, &e.T.a, &e.T.b);
-        steigung_pruefen(e.T.b, "vornek2: Ausgleichsgerade nicht berechenbar");
+        steigung_pruefen(e.T, "vornek2: Ausgleichsgerade nicht berechenbar");
         e.T.m50 = narrow(std::exp((5.0 - e.T.a) / e.T.b));
         e.T.m84 = narrow(std::exp((6.0 - e.T.a) / e.T.b));
         kurve_ln(XC, PI, n - 1, &e.I.a, &e.I.b);
-        steigung_pruefen(e.I.b, "vornek2a: Ausgleichsgerade nicht berechenbar");
+        steigung_pruefen(e.I, "vornek2a: Ausgleichsgerade nicht berechenbar");
         e.I.m50 = narrow(std::exp((5.0 - e.I.a) / e.I.b));
         e.I.m84 = narrow(std::exp((6.0 - e.I.a) / e.I.b));
     }
 
     // 10. Parameters of each column, Tukey first. A distribution without spread, or one beyond
-    // the number range, cannot be evaluated any further than its line.
+    // the number range, cannot be evaluated any further than its line: the line and the points are
+    // written, the values that cannot be computed are marked, and the end message names the fault.
+    std::string fehler;
+    const auto melden = [&fehler](const std::string& meldung) {
+        if (!meldung.empty())
+            fehler += (fehler.empty() ? "" : "; ") + meldung;
+    };
     verteilung(e.T, lognormal);
     if (!std::isfinite(e.s))
-        abbruch(lognormal ? "vornek2: Ausgleichsgerade nicht berechenbar"
-                          : "vornek1: Ausgleichsgerade nicht berechenbar");
-    verteilung_pruefen(e.T, lognormal ? "vornek2: Ausgleichsgerade nicht berechenbar"
-                                      : "vornek1: Ausgleichsgerade nicht berechenbar");
+        melden("vornek: Stichprobenstandardabweichung ausserhalb des Zahlenbereichs");
+    melden(verteilung_pruefen(e.T, lognormal ? "vornek2" : "vornek1", "Tukey"));
     verteilung(e.I, lognormal);
-    verteilung_pruefen(e.I, lognormal ? "vornek2a: Ausgleichsgerade nicht berechenbar"
-                                      : "vornek1a: Ausgleichsgerade nicht berechenbar");
+    melden(verteilung_pruefen(e.I, lognormal ? "vornek2a" : "vornek1a", "i/n"));
 
     // 11. Confidence bounds, i/n first.
     grenzen(e.I, n, t, c1, c2);
@@ -328,4 +345,9 @@ void vornek(float* x, int16_t n, double TGRENZ, double nprobe)
     ergebnis_schreiben(erg, e);
     ergebnis_schliessen(pkt);
     ergebnis_schliessen(erg);
+    if (!fehler.empty()) {
+        ergebnis_schliessen(protokoll);
+        protokoll = nullptr;
+        abbruch(fehler, 0);
+    }
 }

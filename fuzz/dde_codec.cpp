@@ -1,6 +1,6 @@
 // The DDE wire codec: any payload is parsed; what parses encodes back to the same bytes.
 #include "fuzz/harness.h"
-#include "platform/win/dde_transport.h"
+#include "platform/win/dde_codec.h"
 
 #include <vector>
 

@@ -75,5 +75,7 @@ vals = ''.join('%20.8f\r\n' % random.lognormvariate(3, 0.4) for _ in range(30))
 open('$v/normal-30.txt', 'w', newline='').write('1 30 5\n' + vals + '\x1a')
 open('$v/lognormal-30.txt', 'w', newline='').write('2 30 5\n' + vals + '\x1a')
 open('$v/wenige.txt', 'w', newline='').write('1 30 5\n1\n2\n3\n4\n')
+open('$v/ohne-sigma.txt', 'w', newline='').write('2 30 5\n0\n0\n0\n5\n6\n7\n8\n9\n10\n11\n12\n')
+open('$v/nul.txt', 'wb').write(b'1 30 5\n1\n12\x00345\n3\n')
 "
 { echo "2 25.5 7"; seq 1 0.5 40; } >"$v/seq-lognormal.txt"

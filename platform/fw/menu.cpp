@@ -49,13 +49,6 @@ void TMenuItem::SetCheck(bool lOn)
         CheckMenuItem(oMenu->hMenu, UINT(nId), MF_BYCOMMAND | (lOn ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void TMenuItem::SetPrompt(const std::string& cText)
-{
-    cPrompt = cText;
-    if (oMenu)
-        ModifyMenuText(oMenu->hMenu, UINT(nId), MF_BYCOMMAND, cText);
-}
-
 void TMenuItem::Run()
 {
     rt::Value action = bAction;

@@ -52,7 +52,6 @@ public:
     void SetCheck(bool lOn);
     void Check() { SetCheck(true); }
     void UnCheck() { SetCheck(false); }
-    void SetPrompt(const std::string& cText);
     // Runs the action (as a click does).
     void Run();
 };

@@ -1,3 +1,5 @@
+// The socket transport: the listening socket, connections to peers, proxies of peer windows,
+// and the blocks and atoms that travel between them.
 #include "platform/win/dde_transport.h"
 
 #include "platform/win/atoms.h"
@@ -31,182 +33,6 @@
 
 namespace win::dde {
 
-// ---- Codec -------------------------------------------------------------------------------------
-
-namespace {
-
-void put8(std::vector<uint8_t>& b, uint8_t v) { b.push_back(v); }
-void put16(std::vector<uint8_t>& b, uint16_t v)
-{
-    b.push_back(uint8_t(v & 0xFF));
-    b.push_back(uint8_t(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t((v >> (8 * i)) & 0xFF));
-}
-
-void putWord(std::vector<uint8_t>& b, const WireWord& w)
-{
-    put8(b, w.tag);
-    switch (w.tag) {
-    case kWordAtom: {
-        std::size_t n = std::min<std::size_t>(w.name.size(), 255);
-        put8(b, uint8_t(n));
-        b.insert(b.end(), w.name.begin(), w.name.begin() + std::ptrdiff_t(n));
-        break;
-    }
-    case kWordBlock:
-        put16(b, w.value);
-        put16(b, w.flags);
-        put32(b, uint32_t(w.bytes.size()));
-        b.insert(b.end(), w.bytes.begin(), w.bytes.end());
-        break;
-    default:  // raw value, returned handle
-        put16(b, w.value);
-        break;
-    }
-}
-
-struct Reader {
-    const uint8_t* p;
-    std::size_t n;
-    std::size_t pos = 0;
-    bool ok = true;
-    bool need(std::size_t k)
-    {
-        if (!ok || n - pos < k)
-            ok = false;
-        return ok;
-    }
-    uint8_t u8() { return need(1) ? p[pos++] : 0; }
-    uint16_t u16()
-    {
-        if (!need(2))
-            return 0;
-        uint16_t v = uint16_t(p[pos] | (p[pos + 1] << 8));
-        pos += 2;
-        return v;
-    }
-    uint32_t u32()
-    {
-        if (!need(4))
-            return 0;
-        uint32_t v = uint32_t(p[pos]) | (uint32_t(p[pos + 1]) << 8) | (uint32_t(p[pos + 2]) << 16) |
-                     (uint32_t(p[pos + 3]) << 24);
-        pos += 4;
-        return v;
-    }
-};
-
-bool getWord(Reader& r, WireWord& w)
-{
-    w = WireWord{};
-    w.tag = r.u8();
-    switch (w.tag) {
-    case kWordRaw:
-    case kWordBlockRef:
-        w.value = r.u16();
-        break;
-    case kWordAtom: {
-        std::size_t len = r.u8();
-        if (!r.need(len))
-            return false;
-        w.name.assign(reinterpret_cast<const char*>(r.p + r.pos), len);
-        r.pos += len;
-        if (w.name.find('\0') != std::string::npos)
-            return false;
-        break;
-    }
-    case kWordBlock: {
-        w.value = r.u16();
-        w.flags = r.u16();
-        uint32_t size = r.u32();
-        if (size > kMaxFrame || !r.need(size))
-            return false;
-        w.bytes.assign(r.p + r.pos, r.p + r.pos + size);
-        r.pos += size;
-        break;
-    }
-    default:
-        return false;
-    }
-    return r.ok;
-}
-
-}  // namespace
-
-std::vector<uint8_t> EncodeMessage(const WireMessage& m)
-{
-    std::vector<uint8_t> b;
-    put8(b, kWireVersion);
-    put8(b, 1);  // kind: a window message
-    put16(b, m.msg);
-    put16(b, m.to);
-    put16(b, m.from);
-    putWord(b, m.lo);
-    putWord(b, m.hi);
-    put16(b, m.freeHandle);
-    return b;
-}
-
-std::vector<uint8_t> EncodeFrame(const WireMessage& m)
-{
-    std::vector<uint8_t> payload = EncodeMessage(m);
-    std::vector<uint8_t> frame;
-    frame.reserve(payload.size() + 4);
-    put32(frame, uint32_t(payload.size()));
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
-}
-
-bool DecodeMessage(const uint8_t* data, std::size_t size, WireMessage& out)
-{
-    Reader r{data, size};
-    if (r.u8() != kWireVersion || r.u8() != 1)
-        return false;
-    out = WireMessage{};
-    out.msg = r.u16();
-    out.to = r.u16();
-    out.from = r.u16();
-    if (!r.ok || !getWord(r, out.lo) || !getWord(r, out.hi))
-        return false;
-    out.freeHandle = r.u16();
-    return r.ok && r.pos == size;
-}
-
-bool LayoutAllowed(const WireMessage& m)
-{
-    auto is = [](const WireWord& w, uint8_t tag) { return w.tag == tag; };
-    auto blockOrNull = [&](const WireWord& w) { return is(w, kWordBlock) || (is(w, kWordRaw) && w.value == 0); };
-    if (m.freeHandle && m.msg != WM_DDE_ACK)
-        return false;
-    switch (m.msg) {
-    case WM_DDE_INITIATE:
-        return m.to == HWND_BROADCAST && is(m.lo, kWordAtom) && is(m.hi, kWordAtom);
-    case WM_DDE_TERMINATE:
-        return is(m.lo, kWordRaw) && is(m.hi, kWordRaw);
-    case WM_DDE_ACK:
-        if (is(m.lo, kWordAtom))  // the answer to an initiate
-            return is(m.hi, kWordAtom) && !m.freeHandle;
-        return blockOrNull(m.lo) && (is(m.hi, kWordAtom) || is(m.hi, kWordBlockRef) || is(m.hi, kWordRaw));
-    case WM_DDE_DATA:
-    case WM_DDE_POKE:
-        return blockOrNull(m.lo) && is(m.hi, kWordAtom);
-    case WM_DDE_REQUEST:
-        return is(m.lo, kWordRaw) && is(m.hi, kWordAtom);
-    case WM_DDE_EXECUTE:
-        return is(m.lo, kWordRaw) && blockOrNull(m.hi);
-    case WM_SHOWWINDOW:  // a window of the conversation is to be shown: the command in lo
-        return is(m.lo, kWordRaw) && is(m.hi, kWordRaw);
-    default:
-        return false;
-    }
-}
-
-// ---- The transport -----------------------------------------------------------------------------
-
 namespace {
 
 constexpr std::size_t kMaxProxiesPerPeer = 256;
@@ -216,6 +42,11 @@ constexpr std::size_t kMaxHeldPerPeer = 256;  // copies of a peer's blocks alive
 constexpr UINT kDeliver = WM_USER + 0x3D0;    // the relay hands a queued message to its receiver
 constexpr UINT kRetire = WM_USER + 0x3D1;     // a proxy of a closed connection settles and goes
 constexpr std::size_t kMaxOutBuffer = 4 * kMaxFrame;
+// A client that sends one transaction at a time holds at most one frame here. While the
+// connections are few enough for one frame each to fit well within the budget, such a client
+// is never the one that holds the most when the budget runs out: its conversation goes on.
+static_assert(kHeldBudget >= (kMaxPeers + 2) * (kMaxFrame + (64u << 10)), "a frame of each peer fits the budget");
+constexpr std::size_t kKeptBuffer = 256u << 10;  // an emptied buffer larger than this is let go
 constexpr int64_t kInitiateWindowMs = 60000;  // how long an answer to an initiate is expected
 
 void logLine(const char* fmt, ...)
@@ -255,6 +86,13 @@ struct LentCopy {
     uint16_t origin = 0;
     bool release = false;
     uint64_t identity = 0;
+    std::size_t size = 0;
+};
+
+// The command block of a peer's execute: its copy here stays until the answer hands it back.
+struct LentCommand {
+    uint16_t origin = 0;
+    std::size_t size = 0;
 };
 
 // Frees a copy only while its handle still names it: the receiver may have freed it and the
@@ -272,7 +110,7 @@ struct Proxy {
     int64_t initiateAt = -1;      // when an initiate of the peer window went out here
     std::set<HWND> answeredInit;  // local windows that have answered it
     std::multimap<ATOM, LentCopy> pokes;  // by item atom
-    std::map<HGLOBAL, uint16_t> executes;  // copy -> the peer's handle
+    std::map<HGLOBAL, LentCommand> executes;  // by copy
 };
 
 struct Connection {
@@ -291,6 +129,7 @@ struct Connection {
     std::set<HGLOBAL> lent;             // our blocks that the peer holds a copy of
     std::deque<HGLOBAL> lentOrder;
     std::size_t queued = 0;             // its acknowledgements and data waiting in kDeliveries
+    std::size_t heldBytes = 0;          // bytes of its blocks' copies alive here
 };
 
 // An acknowledgement or data message of a peer on its way to a local window, with the block
@@ -304,6 +143,7 @@ struct Delivery {
     LPARAM lParam = 0;
     HGLOBAL block = 0;
     uint64_t identity = 0;
+    std::size_t size = 0;
     std::weak_ptr<Connection> conn;
 };
 
@@ -317,6 +157,8 @@ struct State {
     std::map<HWND, Proxy> proxies;
     std::deque<Delivery> deliveries;
     int dropped = 0;
+    int refused = 0;            // connections refused for their number since the last log line
+    int64_t refusedLogAt = -1;  // when that line was written
 };
 
 State* g = nullptr;
@@ -348,6 +190,48 @@ void closeLater(const std::shared_ptr<Connection>& c)
     });
 }
 
+// What a connection makes this process hold; nothing once it is closing (what it still holds
+// goes with it).
+std::size_t holding(const Connection& c)
+{
+    return c.closed ? 0 : c.heldBytes + (c.in.size() - c.inPos) + c.out.size();
+}
+
+// Whether extra bytes more for c fit the budget of all connections. Past it the connection
+// that holds the most (with the extra bytes counted for c) is closed, until the rest fits;
+// false when that is c.
+bool withinBudget(const std::shared_ptr<Connection>& c, std::size_t extra)
+{
+    for (;;) {
+        std::size_t total = extra, most = 0;
+        std::shared_ptr<Connection> greedy;
+        for (auto& k : g->conns) {
+            std::size_t h = holding(*k) + (k == c && !k->closed ? extra : 0);
+            total += holding(*k);
+            if (!k->closed && h > most) {
+                most = h;
+                greedy = k;
+            }
+        }
+        if (total <= kHeldBudget)
+            return true;
+        if (!greedy)
+            return false;
+        logLine("peers would make this process hold %zu bytes; the connection that holds %zu of them is closed",
+                total, most);
+        closeLater(greedy);
+        if (greedy == c)
+            return false;
+    }
+}
+
+// A buffer that has been emptied gives its memory back when it was large.
+void letGoIfLarge(std::vector<uint8_t>& b)
+{
+    if (b.empty() && b.capacity() > kKeptBuffer)
+        std::vector<uint8_t>().swap(b);
+}
+
 void flush(const std::shared_ptr<Connection>& c)
 {
     while (!c->out.empty() && c->fd >= 0) {
@@ -367,6 +251,7 @@ void flush(const std::shared_ptr<Connection>& c)
         closeLater(c);
         return;
     }
+    letGoIfLarge(c->out);
     if (c->wr)
         c->wr->setEnabled(false);
 }
@@ -385,6 +270,8 @@ bool sendMessage(const std::shared_ptr<Connection>& c, const WireMessage& m)
         closeLater(c);
         return false;
     }
+    if (!withinBudget(c, frame.size()))
+        return false;
     c->out.insert(c->out.end(), frame.begin(), frame.end());
     flush(c);
     return !c->closed;
@@ -489,6 +376,13 @@ std::size_t heldBy(const Connection& c)
     return n;
 }
 
+// A copy of the peer's that has been settled no longer counts for its connection.
+void settled(const std::shared_ptr<Connection>& c, std::size_t size)
+{
+    if (c)
+        c->heldBytes -= std::min(c->heldBytes, size);
+}
+
 void freeUntaken(const Delivery& d)
 {
     if (d.block && GlobalIdentity(d.block) == d.identity)
@@ -500,7 +394,7 @@ void retireProxy(std::map<HWND, Proxy>::iterator it)
 {
     for (auto& [atom, copy] : it->second.pokes)
         freeCopy(copy);
-    for (auto& [copy, origin] : it->second.executes)
+    for (auto& [copy, command] : it->second.executes)
         GlobalFree(copy);
     g->proxies.erase(it);
 }
@@ -511,8 +405,10 @@ void deliverNext()
         return;
     Delivery d = g->deliveries.front();
     g->deliveries.pop_front();
-    if (auto c = d.conn.lock(); c && c->queued)
+    if (auto c = d.conn.lock(); c && c->queued) {
         --c->queued;
+        settled(c, d.size);
+    }
     if (IsWindow(d.to))
         SendMessage(d.to, d.msg, d.from, d.lParam);
     freeUntaken(d);
@@ -580,6 +476,9 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     bool carriesBlock = m.lo.tag == kWordBlock || m.hi.tag == kWordBlock;
     if (carriesBlock && heldBy(*c) >= kMaxHeldPerPeer)
         return drop("peer holds too many blocks here");
+    const std::size_t blockBytes = m.lo.bytes.size() + m.hi.bytes.size();
+    if (carriesBlock && !withinBudget(c, blockBytes))
+        return drop("peers hold too much memory here");
     HWND proxy = proxyFor(c, m.from);
     if (!proxy)
         return drop("too many peer windows");
@@ -616,9 +515,12 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     Proxy& p = g->proxies[proxy];
     if (m.msg == WM_DDE_POKE && m.lo.tag == kWordBlock) {
         bool release = m.lo.bytes.size() >= 2 && (m.lo.bytes[1] & 0x20);
-        p.pokes.emplace(ATOM(local[1]), LentCopy{local[0], m.lo.value, release, GlobalIdentity(local[0])});
+        p.pokes.emplace(ATOM(local[1]),
+                        LentCopy{local[0], m.lo.value, release, GlobalIdentity(local[0]), blockBytes});
+        c->heldBytes += blockBytes;
     } else if (m.msg == WM_DDE_EXECUTE && m.hi.tag == kWordBlock) {
-        p.executes[local[1]] = m.hi.value;
+        p.executes[local[1]] = LentCommand{m.hi.value, blockBytes};
+        c->heldBytes += blockBytes;
     }
 
     LPARAM lParam = MAKELONG(local[0], local[1]);
@@ -638,8 +540,9 @@ void handleFrame(const std::shared_ptr<Connection>& c, const std::vector<uint8_t
     if ((m.msg == WM_DDE_ACK || m.msg == WM_DDE_DATA) && m.lo.tag == kWordBlock && local[0]) {
         // In the queue's order, through the relay, which lives as long as the transport.
         g->deliveries.push_back(
-            Delivery{m.to, m.msg, proxy, lParam, HGLOBAL(local[0]), GlobalIdentity(local[0]), c});
+            Delivery{m.to, m.msg, proxy, lParam, HGLOBAL(local[0]), GlobalIdentity(local[0]), blockBytes, c});
         ++c->queued;
+        c->heldBytes += blockBytes;
         PostMessage(g->relay, kDeliver, 0, 0);
         return;
     }
@@ -660,6 +563,8 @@ void onReadable(const std::shared_ptr<Connection>& c)
                 closeLater(c);
                 return;
             }
+            if (!withinBudget(c, 0))
+                return;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -697,6 +602,7 @@ void onReadable(const std::shared_ptr<Connection>& c)
         c->in.erase(c->in.begin(), c->in.begin() + std::ptrdiff_t(c->inPos));
         c->inPos = 0;
     }
+    letGoIfLarge(c->in);
     if (c->eof)
         closeLater(c);
 }
@@ -715,6 +621,19 @@ void onAccept()
         if (!peerIsUs(fd)) {
             logLine("connection of another user refused");
             ::close(fd);
+            continue;
+        }
+        std::size_t peers = std::size_t(std::count_if(g->conns.begin(), g->conns.end(),
+                                                      [](auto& c) { return !c->closed && c->path.empty(); }));
+        if (peers >= kMaxPeers) {
+            // One line a second at most, however fast a peer knocks.
+            ::close(fd);
+            ++g->refused;
+            if (g->refusedLogAt < 0 || nowMs() - g->refusedLogAt >= 1000) {
+                logLine("connection refused: %zu peers are connected already (%d refused)", peers, g->refused);
+                g->refused = 0;
+                g->refusedLogAt = nowMs();
+            }
             continue;
         }
         adopt(fd, {});
@@ -903,7 +822,8 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         bool positive = m.lo.bytes.size() >= 2 && (m.lo.bytes[1] & 0x80);
         if (auto ex = p.executes.find(hi); ex != p.executes.end()) {
             m.hi.tag = kWordBlockRef;  // the command block goes back to its owner
-            m.hi.value = ex->second;
+            m.hi.value = ex->second.origin;
+            settled(c, ex->second.size);
             GlobalFree(ex->first);
             p.executes.erase(ex);
         } else {
@@ -913,6 +833,7 @@ LRESULT proxyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                     m.freeHandle = pk->second.origin;  // the receiver has taken the block
                 else
                     freeCopy(pk->second);
+                settled(c, pk->second.size);
                 p.pokes.erase(pk);
             }
         }
@@ -1180,6 +1101,15 @@ bool IsTransportWindow(HWND hwnd)
 }
 
 int DroppedFrames() { return g ? g->dropped : 0; }
+
+std::size_t HeldBytes()
+{
+    std::size_t n = 0;
+    if (g)
+        for (auto& c : g->conns)
+            n += holding(*c);
+    return n;
+}
 
 int ConnectionCount()
 {

@@ -22,31 +22,26 @@
 //     back to its owner as the owner's own handle.
 //   - Advise and unadvise are not carried.
 //
-// Wire format: frames of a 32-bit little-endian length and that many bytes, at most
-// kMaxFrame. A frame that does not parse, names a window the peer has no business with or
-// breaks the message's layout is dropped and logged, never acted on. Sockets never block the
-// user-interface thread: reads and writes go through socket notifiers of the Qt event loop.
+// Frames (see dde_codec.h) of a peer that do not parse, name a window the peer has no business
+// with or break the message's layout are dropped and logged, never acted on. Sockets never
+// block the user-interface thread: reads and writes go through socket notifiers of the Qt event
+// loop.
 #pragma once
 
+#include "platform/win/dde_codec.h"
 #include "platform/win/wintypes.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace win::dde {
 
-constexpr std::size_t kMaxFrame = 4u << 20;  // bytes of one frame (a whole sheet fits easily)
-constexpr uint8_t kWireVersion = 1;
-
-// Tags of a parameter word on the wire.
-enum : uint8_t {
-    kWordRaw = 0,       // u16 value
-    kWordAtom = 1,      // u8 length, name bytes (length 0: atom 0)
-    kWordBlock = 2,     // u16 sender's handle, u16 allocation flags, u32 size, bytes
-    kWordBlockRef = 3,  // u16: a handle of the receiver's own, which it sent as a block before
-};
+// Connections that the socket accepts at one time; the next is refused (with a line on stderr).
+constexpr std::size_t kMaxPeers = 12;
+// What all peers together may make this process hold: the copies of their blocks, the frames
+// that have begun to arrive and what waits to be sent to them. Past it the connection that
+// holds the most is closed.
+constexpr std::size_t kHeldBudget = 64u << 20;
 
 // Starts the transport of this process: the relay window and the socket "<name>.sock" in the
 // directory (both empty: the process id and the private runtime directory). Sockets in the
@@ -75,33 +70,7 @@ bool IsTransportWindow(HWND hwnd);
 int DroppedFrames();
 // Number of open connections to peers.
 int ConnectionCount();
-
-// ---- The frame codec (the transport's own, and for test peers that speak the wire format) --
-
-struct WireWord {
-    uint8_t tag = kWordRaw;
-    uint16_t value = 0;       // raw value, block handle or returned handle
-    std::string name;         // atom
-    uint16_t flags = 0;       // block allocation flags
-    std::vector<uint8_t> bytes;  // block contents
-};
-
-struct WireMessage {
-    uint16_t msg = 0;
-    uint16_t to = 0;    // the receiver's window (0xFFFF: broadcast, only for WM_DDE_INITIATE)
-    uint16_t from = 0;  // the sender's window in its own process
-    WireWord lo, hi;
-    uint16_t freeHandle = 0;  // a block of the receiver's that the other side has taken over
-};
-
-// The payload of one frame (without the length prefix).
-std::vector<uint8_t> EncodeMessage(const WireMessage& m);
-// A whole frame: the length prefix and the payload.
-std::vector<uint8_t> EncodeFrame(const WireMessage& m);
-// Parses a payload; false when it is malformed (wrong version, short, trailing bytes, an
-// unknown tag, a name longer than 255 bytes).
-bool DecodeMessage(const uint8_t* data, std::size_t size, WireMessage& out);
-// Whether the layout of the words fits the message (which tags each message may carry).
-bool LayoutAllowed(const WireMessage& m);
+// Bytes that the open connections hold here now (at most kHeldBudget).
+std::size_t HeldBytes();
 
 }  // namespace win::dde

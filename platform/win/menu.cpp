@@ -339,15 +339,6 @@ int GetMenuState(HMENU h, UINT item, UINT flags)
     return s;
 }
 
-BOOL ModifyMenuText(HMENU h, UINT item, UINT flags, const std::string& text)
-{
-    Found f = findItem(h, item, flags);
-    if (!f.menu || !f.menu->items[f.index].action)
-        return FALSE;
-    f.menu->items[f.index].action->setText(qtText(text));
-    return TRUE;
-}
-
 std::string GetMenuString(HMENU h, UINT item, UINT flags)
 {
     Found f = findItem(h, item, flags);
@@ -410,8 +401,6 @@ HMENU GetMenu(HWND hwnd)
     return w && Menu(w->menu) ? w->menu : 0;
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd); }
-
 BOOL AddAccelerator(HWND owner, BYTE fVirt, WORD key, WORD cmd)
 {
     auto* w = win::detail::Window(owner);
@@ -443,33 +432,15 @@ BOOL RemoveAccelerator(HWND owner, BYTE fVirt, WORD key)
 
 namespace win {
 
-QMenuBar* MenuBarOf(HMENU h)
-{
-    auto* m = Menu(h);
-    return m && m->bar ? m->qbar.data() : nullptr;
-}
-
 QMenu* PopupOf(HMENU h)
 {
     auto* m = Menu(h);
     return m && !m->bar ? m->qmenu.data() : nullptr;
 }
 
-HMENU MenuOfPopup(const QMenu* popup)
-{
-    HMENU found = 0;
-    menus().forEach([&](HMENU h, MenuRec& m) {
-        if (!m.bar && m.qmenu == popup)
-            found = h;
-    });
-    return found;
-}
-
 }  // namespace win
 
 namespace win::detail {
-
-void AttachMenuBar(HWND hwnd, HMENU menu) { SetMenu(hwnd, menu); }
 
 int MenuCommandState(HWND hwnd, UINT cmd)
 {

@@ -33,7 +33,6 @@ int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 int CheckMenuItem(HMENU menu, UINT item, UINT flags);
 // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR bits of an item; -1 when none.
 int GetMenuState(HMENU menu, UINT item, UINT flags);
-BOOL ModifyMenuText(HMENU menu, UINT item, UINT flags, const std::string& text);
 std::string GetMenuString(HMENU menu, UINT item, UINT flags);
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuItemCount(HMENU menu);
@@ -43,7 +42,6 @@ UINT GetMenuItemID(HMENU menu, int position);
 // Makes the menu bar the window's menu (0 removes it); the window becomes the owner.
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
-BOOL DrawMenuBar(HWND hwnd);
 
 // Accelerators of a window: the key (a virtual key; fVirt FVIRTKEY plus FSHIFT, FCONTROL,
 // FALT) queues WM_COMMAND for cmd while the window or any window inside it has the keyboard.

@@ -11,7 +11,7 @@
 namespace win::detail {
 namespace {
 
-unsigned g_order = 0;
+uint64_t g_order = 0;
 
 std::function<void(std::exception_ptr)>& errorHandler()
 {
@@ -152,7 +152,7 @@ int WindowCount() { return int(windows().size()); }
 
 void ForEachTopLevelWindow(const std::function<void(HWND)>& f)
 {
-    std::vector<std::pair<unsigned, HWND>> top;
+    std::vector<std::pair<uint64_t, HWND>> top;
     windows().forEach([&](HWND h, WindowRec& r) {
         if (!r.parent && !r.destroying)
             top.push_back({r.order, h});
@@ -249,6 +249,12 @@ BOOL IsWindow(HWND hwnd)
 {
     auto* r = Window(hwnd);
     return r && !r->destroying;
+}
+
+uint64_t WindowIdentity(HWND hwnd)
+{
+    auto* r = Window(hwnd);
+    return r && !r->destroying ? r->order : 0;
 }
 
 BOOL SetWindowProc(HWND hwnd, WNDPROC proc)

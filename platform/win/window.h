@@ -56,6 +56,10 @@ HWND CreateMessageWindow(WNDPROC proc);
 // their widgets. Answers FALSE for a handle that is no window.
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+// A number of the window's own, given when it was made and never to another window of the
+// run: once a handle has been freed and handed to a new window, it answers another number.
+// 0 for a handle that is no window.
+uint64_t WindowIdentity(HWND hwnd);
 // Replaces the window's procedure; answers FALSE for no window.
 BOOL SetWindowProc(HWND hwnd, WNDPROC proc);
 HWND GetParent(HWND hwnd);
@@ -78,7 +82,6 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The first queued message for hwnd (0: any window) with a number in first..last (both 0: any).
 // Input that Qt holds is queued first; no message is dispatched meanwhile.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
-LRESULT DispatchMessage(const MSG* msg);
 // Lets pending messages run (reentrant: a procedure may call it).
 void SysRefresh();
 // True while posted messages wait in the queue or a shown window waits for its paint.
@@ -87,7 +90,6 @@ bool WorkPending();
 void RunMessageLoop(HWND untilDestroyed);
 // Tests turn the blocking loops off and drive the queue with SysRefresh.
 void SetMessageLoop(bool run);
-bool MessageLoopEnabled();
 // Number of messages waiting in the queue.
 int QueuedMessageCount();
 
@@ -106,8 +108,6 @@ BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
-BOOL EnableWindow(HWND hwnd, BOOL enable);
-BOOL IsWindowEnabled(HWND hwnd);
 // Sends WM_KILLFOCUS to the old and WM_SETFOCUS to the new focus window; answers the old one.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
@@ -162,9 +162,6 @@ UINT GetFreeSystemResources(UINT which);
 int SetHandleCount(int count);
 // Windows 3.10 on DOS 6.22: low word 0x0A03, high word 0x0616.
 DWORD GetVersion();
-DWORD GetTickCount();
-DWORD GetMessageTime();
-UINT GetDoubleClickTime();
 
 namespace win {
 // Where an exception thrown by a window procedure goes when it reaches the message dispatch

@@ -180,22 +180,6 @@ BOOL IsZoomed(HWND hwnd)
     return f && f->isMaximized();
 }
 
-BOOL EnableWindow(HWND hwnd, BOOL enable)
-{
-    QWidget* f = win::FrameWidget(hwnd);
-    if (!f)
-        return FALSE;
-    BOOL wasDisabled = !f->isEnabled();
-    f->setEnabled(enable);
-    return wasDisabled;
-}
-
-BOOL IsWindowEnabled(HWND hwnd)
-{
-    QWidget* f = win::FrameWidget(hwnd);
-    return f && f->isEnabled();
-}
-
 HWND SetFocus(HWND hwnd)
 {
     HWND old = g_focus;

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -193,7 +192,3 @@ UINT GetFreeSystemResources(UINT which)
 int SetHandleCount(int count) { return std::clamp(count, 20, 255); }
 
 DWORD GetVersion() { return 0x06160A03; }
-
-DWORD GetTickCount() { return DWORD(uptime().elapsed()); }
-
-UINT GetDoubleClickTime() { return 500; }

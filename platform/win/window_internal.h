@@ -38,7 +38,7 @@ struct WindowRec {
     bool queuedInput = false;
     bool input = true;
     bool destroying = false;
-    unsigned order = 0;  // creation sequence
+    uint64_t order = 0;  // creation sequence, never the same for two windows of a run
 
     QImage image;
     // Set once a drawing has asked the widget to repaint, cleared when it paints: further
@@ -64,8 +64,6 @@ struct WindowRec {
 };
 
 WindowRec* Window(HWND hwnd);
-// Called by the menu layer when a window's menu bar changes.
-void AttachMenuBar(HWND hwnd, HMENU menu);
 // Menu state of a command in the window's menu (for accelerators); -1 when not in the menu.
 int MenuCommandState(HWND hwnd, UINT cmd);
 void DetachMenuOf(HWND hwnd);

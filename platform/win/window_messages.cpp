@@ -19,13 +19,11 @@ int g_peekDepth = 0;
 namespace {
 
 bool g_runLoops = true;
-DWORD g_messageTime = 0;
 
 void dispatchQueued(const MSG& m)
 {
     if (!Window(m.hwnd))
         return;
-    g_messageTime = m.time;
     if (m.pt.x || m.pt.y) {
         g_cursorPos = m.pt;
         g_cursorKnown = true;
@@ -167,14 +165,6 @@ BOOL PeekMessage(MSG* out, HWND hwnd, UINT first, UINT last, UINT remove)
     return found;
 }
 
-LRESULT DispatchMessage(const MSG* m)
-{
-    if (!m || !Window(m->hwnd))
-        return 0;
-    g_messageTime = m->time;
-    return callProc(m->hwnd, m->message, m->wParam, m->lParam);
-}
-
 bool WorkPending() { return !g_queue.empty() || anyInvalid(); }
 
 void SysRefresh()
@@ -206,7 +196,4 @@ void RunMessageLoop(HWND untilDestroyed)
 }
 
 void SetMessageLoop(bool run) { g_runLoops = run; }
-bool MessageLoopEnabled() { return g_runLoops; }
 int QueuedMessageCount() { return int(g_queue.size()); }
-
-DWORD GetMessageTime() { return g_messageTime; }

@@ -102,7 +102,7 @@ bool anyInvalid()
 
 void deliverPaints()
 {
-    std::vector<std::pair<unsigned, HWND>> invalid;
+    std::vector<std::pair<uint64_t, HWND>> invalid;
     windows().forEach([&](HWND h, WindowRec& r) {
         if (r.invalid && r.surface && !r.destroying && !redrawHeld(r))
             invalid.push_back({r.order, h});

@@ -41,9 +41,7 @@ QImage* WindowImage(HWND hwnd);
 void UpdateSurface(HWND hwnd);
 
 // The Qt objects behind a menu handle (nullptr for the other kind or no menu).
-QMenuBar* MenuBarOf(HMENU menu);
 QMenu* PopupOf(HMENU menu);
-HMENU MenuOfPopup(const QMenu* popup);
 
 // Windows virtual-key code of a Qt key (0 when there is none).
 WORD VirtualKeyOfQtKey(int qtKey, bool keypad);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -666,6 +668,40 @@ struct WirePeer {
         auto f = EncodeFrame(m);
         ASSERT_EQ(::send(fd, f.data(), f.size(), 0), ssize_t(f.size()));
     }
+    // A frame larger than the socket takes at once, the program running meanwhile; false when
+    // the program closes the connection first.
+    bool push(const WireMessage& m)
+    {
+        auto f = EncodeFrame(m);
+        std::size_t done = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        while (done < f.size() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+            ssize_t n = ::send(fd, f.data() + done, f.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                done += std::size_t(n);
+            else if (errno == EAGAIN || errno == EWOULDBLOCK)
+                SysRefresh();
+            else
+                return false;
+        }
+        return done == f.size();
+    }
+    bool connectTo(const std::string& path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    // The status of the next acknowledgement: {return code, busy, acknowledged}; {-1} without one.
+    std::vector<int> ackStatus()
+    {
+        WireMessage m;
+        if (!next(m, 20000) || m.msg != WM_DDE_ACK || m.lo.tag != kWordBlock || m.lo.bytes.size() < 2)
+            return {-1};
+        return {m.lo.bytes[0], (m.lo.bytes[1] & 0x40) != 0, (m.lo.bytes[1] & 0x80) != 0};
+    }
 };
 
 WireMessage wire(uint16_t msg, uint16_t to, uint16_t from, WireWord lo, WireWord hi)
@@ -1008,4 +1044,134 @@ TEST_F(Dde, PokesThatChangeTheDocumentWaitWhileTheUserIsBusy)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "Lauf");
     for (auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().rfind("setdata", 0), std::string::npos) << e.path();
+}
+
+// A registration belongs to the window that registered while its conversation lasts: a peer
+// that is handed the handle of one that has gone inherits nothing, and a client that ended its
+// conversation registers again when it comes back.
+TEST_F(Dde, ARegistrationGoesWithItsWindowAndItsConversation)
+{
+    fs::path rt = fs::path("/tmp") / ("zddr" + std::to_string(::getpid()));
+    fs::remove_all(rt);
+    ASSERT_TRUE(StartTransport("srv", rt.string()));
+    const uint16_t me = 0x0777;
+    WireWord zero;
+    const std::vector<int> done{0, 0, 1}, refused{0, 0, 0};
+    auto poke = [&](WirePeer& p, const char* item, const std::string& data) {
+        p.send(wire(WM_DDE_POKE, frame(), me, blockW(0x0301, pokeBytes(data)), atomW(item)));
+        return p.ackStatus();
+    };
+    auto initiate = [&](WirePeer& p) {
+        p.send(wire(WM_DDE_INITIATE, HWND_BROADCAST, me, atomW("zupgrafik"), atomW("zupgrafik")));
+        WireMessage m;
+        return p.next(m) && m.msg == WM_DDE_ACK;
+    };
+
+    HWND gone = 0;
+    {
+        WirePeer first;
+        ASSERT_TRUE(first.connectTo(TransportSocketPath()));
+        ASSERT_TRUE(initiate(first));
+        ASSERT_EQ(poke(first, "REGISTER", "ZUP-HAUSHALT"), done);
+        gone = server().hClientHandle;
+        ASSERT_EQ(app->hWndCLient, gone);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return ConnectionCount() == 0 && !IsWindow(gone); }));
+
+    // Window handles go round: after enough windows the next one made gets the handle again.
+    bool next = false;
+    for (int i = 0; i < 0x10000 && !next; ++i) {
+        HWND w = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        ASSERT_NE(w, gone);
+        DestroyWindow(w);
+        next = w < gone && gone - w <= 64;
+        for (HWND k = HWND(w + 1); next && k < gone; ++k)
+            next = IsWindow(k);
+    }
+    ASSERT_TRUE(next);
+
+    WirePeer second;
+    ASSERT_TRUE(second.connectTo(TransportSocketPath()));
+    ASSERT_TRUE(initiate(second));
+    ASSERT_EQ(server().hClientHandle, gone);
+    Snapshot before = snapshot();
+    EXPECT_EQ(poke(second, "ZAHLENFORMAT", "999.999"), refused);
+    EXPECT_EQ(poke(second, "XACHSE_SHOWMODE", "1"), refused);
+    EXPECT_TRUE(snapshot() == before);
+
+    // The program that registered before has gone: the new one takes its place.
+    EXPECT_EQ(poke(second, "REGISTER", "ZUP-HAUSHALT"), done);
+    EXPECT_EQ(app->nPrgLink, 1);
+    EXPECT_EQ(poke(second, "ZAHLENFORMAT", "999.999"), done);
+    EXPECT_EQ(tab().cZahlFormat, "999.999");
+
+    // Its conversation ends and begins again: registered anew, the link that exists stays.
+    second.send(wire(WM_DDE_TERMINATE, frame(), me, zero, zero));
+    WireMessage m;
+    ASSERT_TRUE(second.next(m));
+    ASSERT_EQ(m.msg, WM_DDE_TERMINATE);
+    ASSERT_TRUE(initiate(second));
+    EXPECT_EQ(poke(second, "XACHSE_SHOWMODE", "1"), refused);
+    EXPECT_EQ(poke(second, "REGISTER", "ZUP-HAUSHALT"), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(poke(second, "XACHSE_SHOWMODE", "1"), done);
+    EXPECT_EQ(app->oTGraph->X_nShowMode, 1);
+
+    ::close(second.fd);
+    second.fd = -1;
+    ASSERT_TRUE(pumpUntil([] { return ConnectionCount() == 0; }));
+    StopTransport();
+    fs::remove_all(rt);
+}
+
+// A peer that is not the client pokes and pokes (the server answers none of it): it goes when
+// the memory that peers may take runs out, and the client's large sheet is still taken.
+TEST_F(Dde, ThePeersThatHoldTheMostGoAndTheClientsSheetIsTaken)
+{
+    fs::path rt = fs::path("/tmp") / ("zddm" + std::to_string(::getpid()));
+    fs::remove_all(rt);
+    ASSERT_TRUE(StartTransport("srv", rt.string()));
+    auto initiate = [&](WirePeer& p, uint16_t me) {
+        p.send(wire(WM_DDE_INITIATE, HWND_BROADCAST, me, atomW("zupgrafik"), atomW("zupgrafik")));
+        WireMessage m;
+        return p.next(m) && m.msg == WM_DDE_ACK;
+    };
+    WirePeer other, companion;
+    ASSERT_TRUE(other.connectTo(TransportSocketPath()));
+    ASSERT_TRUE(companion.connectTo(TransportSocketPath()));
+    ASSERT_TRUE(initiate(other, 0x0666));
+    ASSERT_TRUE(initiate(companion, 0x0777));  // the client now
+    companion.send(wire(WM_DDE_POKE, frame(), 0x0777, blockW(0x0301, pokeBytes("ZUP-HAUSHALT")), atomW("REGISTER")));
+    ASSERT_EQ(companion.ackStatus(), (std::vector<int>{0, 0, 1}));
+
+    std::size_t blocks = win::GlobalBlockCount(), most = 0;
+    bool cut = false;
+    for (int i = 0; i < 80 && !cut; ++i) {
+        cut = !other.push(wire(WM_DDE_POKE, frame(), 0x0666, blockW(uint16_t(0x0400 + i), pokeBytes(std::string(1 << 20, '7'))),
+                               atomW("SETDATA")));
+        most = std::max(most, win::GlobalBlockCount() - blocks);
+    }
+    pump();
+    EXPECT_TRUE(cut || pumpUntil([] { return ConnectionCount() == 1; }));
+    EXPECT_LE(most, kHeldBudget >> 20);
+    EXPECT_EQ(ConnectionCount(), 1);
+
+    // About 3 MB of sheet: 500 rows of a long label and two numbers.
+    std::string sheet = "\tA\tB\r\n";
+    for (int r = 1; r <= 500; ++r)
+        sheet += "Zeile " + std::to_string(r) + std::string(6000, '.') + "\t" + std::to_string(r) + "\t2.5\r\n";
+    ASSERT_GT(sheet.size(), 3'000'000u);
+    fw::ModalScript script;
+    script.answer();  // the import's progress dialog
+    ASSERT_TRUE(companion.push(wire(WM_DDE_POKE, frame(), 0x0777, blockW(0x0302, pokeBytes(sheet)), atomW("SETDATA"))));
+    EXPECT_EQ(companion.ackStatus(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(tab().GetLstRowCol(), std::make_pair(501, 3));
+    EXPECT_EQ(tab().uGetVal(501, 2).num(), 500);
+
+    ::close(companion.fd);
+    companion.fd = -1;
+    ASSERT_TRUE(pumpUntil([] { return ConnectionCount() == 0 && !WorkPending(); }));
+    pump();
+    EXPECT_EQ(win::GlobalBlockCount(), blocks);
+    StopTransport();
+    fs::remove_all(rt);
 }

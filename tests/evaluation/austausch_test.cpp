@@ -87,7 +87,9 @@ TEST_F(Ausgabe, FormatsAsPrintfDoes)
     };
     beide(" %12d %d %5d %11d \n", 7, -12, 123456, -2147483647 - 1);
     beide("%12.4f|%16.8f|%11.4f|%10.4f|%f|%.3f\n", -0.0, 1e30, -123456.78915, 0.00005, 2.5, 0.0625);
-    beide("%12.4f %12.4f %12.4f %12.4f\n", inf, -inf, nan, -nan);
+    // A value that could not be computed is marked, never written as "inf" or "nan".
+    dos_printf(datei, "%12.4f %12.4f|%f|%5.1f\n", inf, -inf, nan, -nan);
+    erwartet += "        n.b.         n.b.|n.b.| n.b.\r\n";
     beide("%12.4f\n", 1e300);
     beide("%s %s 100%% %-5d|%+d|%05.1f|%x\n", "a\nb", "", 3, 4, 2.25, 255u);
     beide("%s\n", std::string(3000, 'y').c_str());

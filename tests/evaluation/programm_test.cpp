@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -142,6 +149,9 @@ TEST_F(Programm, FaultsOfTheInputLeaveAnEmptyReport)
         {"nan", "1\nnan\n", "1", "main: Eingabewert Nr. 2 ist keine endliche Zahl: \"nan\""},
         {"inf", "-inf 1", "1", "main: Eingabewert Nr. 1 ist keine endliche Zahl: \"-inf\""},
         {"too large for float", "1 1e50", "1", "main: Eingabewert Nr. 2 ist keine endliche Zahl: \"1e50\""},
+        {"an embedded NUL", std::string("1\n12\0" "345\n", 8), "1",
+         "main: Eingabewert Nr. 2 ist keine Zahl: \"12\\x00345\""},
+        {"a control byte", "1\n2\x01\n", "1", "main: Eingabewert Nr. 2 ist keine Zahl: \"2\\x01\""},
         {"junk after 2200 values", zuviel.substr(0, zuviel.rfind("2201")) + "x", "1",
          "main: Eingabewert Nr. 2201 ist keine Zahl: \"x\""},
     };
@@ -177,12 +187,6 @@ TEST_F(Programm, FaultsOfTheEvaluationKeepTheHeaderAndThePointsWrittenSoFar)
     std::vector<double> gleich(15, 3.25);
     std::vector<double> fast_gleich(14, 2.0);
     fast_gleich.push_back(7.0);
-    // ln spans so far that the 84 % value of the line is beyond the single-precision range.
-    std::vector<double> extrem(5, 1e-6);
-    for (int i = 0; i < 6; ++i)
-        extrem.push_back(3e38);
-    // The spread formulas let ln(sd^2/mean^2 + 1) vanish for a sample this wide: sigma = 0.
-    const std::vector<double> ohne_sigma = {1e-6, 1e-6, 1e-6, 5, 6, 7, 8, 9, 10, 11, 12};
     const Fall faelle[] = {
         {"four values, the chart's command line", {1, 2, 3, 4}, "1",
          "tolgrenz: Kein kritischer Wert fuer dieses Gamma", false, 0},
@@ -192,8 +196,6 @@ TEST_F(Programm, FaultsOfTheEvaluationKeepTheHeaderAndThePointsWrittenSoFar)
         {"equal values, log-normal", gleich, "2", "vornek2: Ausgleichsgerade nicht berechenbar", true, 15},
         {"equal but the last, normal", fast_gleich, "1", "vornek1a: Ausgleichsgerade nicht berechenbar", true, 15},
         {"equal but the last, log-normal", fast_gleich, "2", "vornek2a: Ausgleichsgerade nicht berechenbar", true, 15},
-        {"spread beyond the number range", extrem, "2", "vornek2: Ausgleichsgerade nicht berechenbar", true, 11},
-        {"sigma of 0", ohne_sigma, "2", "vornek2: Ausgleichsgerade nicht berechenbar", true, 11},
     };
     for (const Fall& f : faelle) {
         werte(f.x);
@@ -209,6 +211,83 @@ TEST_F(Programm, FaultsOfTheEvaluationKeepTheHeaderAndThePointsWrittenSoFar)
         }
         for (const char* datei : {"Protokol", "abbruch.err", "vornek.pkt", "vornek.erg"})
             std::filesystem::remove(datei);
+    }
+}
+
+// A line that can be fitted is written even where the distribution formed from it cannot be
+// computed: the chart gets its line and points, the values that cannot be computed are marked
+// "n.b." (no "nan" or "inf" in any file), and the end message says what failed.
+TEST_F(Programm, AFiniteLineIsWrittenWhereTheDistributionCannotBeComputed)
+{
+    struct Fall {
+        const char* name;
+        std::vector<double> x;
+        std::string meldung; // empty: the normal end, every value computed
+    };
+    // A zero (below the detection limit) among 1 to 11: the spread factor of the line is so
+    // wide that ln(sd^2/mean^2 + 1) rounds to 0 when formed as the logarithm of the sum.
+    std::vector<double> mit_null = eins_bis(11);
+    mit_null.push_back(0.0);
+    // Three values at 1e-6: for the i/n line sd^2/mean^2 is below the float range, sigma is 0.
+    const std::vector<double> ohne_sigma = {1e-6, 1e-6, 1e-6, 5, 6, 7, 8, 9, 10, 11, 12};
+    // ln spans so far that the 84 % value of the line is beyond the single-precision range.
+    std::vector<double> extrem(5, 1e-6);
+    for (int i = 0; i < 6; ++i)
+        extrem.push_back(3e38);
+    const Fall faelle[] = {
+        {"1 to 11 and a zero", mit_null, ""},
+        {"sigma of 0", ohne_sigma,
+         "vornek2a: Verteilung (i/n) ohne Streuung (sigma 0), die davon abhaengigen Werte sind nicht "
+         "berechenbar (n.b.)"},
+        {"beyond the number range", extrem,
+         "vornek: Stichprobenstandardabweichung ausserhalb des Zahlenbereichs; vornek2: Verteilung (Tukey) "
+         "ausserhalb des Zahlenbereichs, die davon abhaengigen Werte sind nicht berechenbar (n.b.); vornek2a: "
+         "Verteilung (i/n) ausserhalb des Zahlenbereichs, die davon abhaengigen Werte sind nicht berechenbar "
+         "(n.b.)"},
+    };
+    for (const Fall& f : faelle) {
+        werte(f.x);
+        const Lauf lauf = auswerten("2");
+        EXPECT_EQ(lauf.status, 0) << f.name;
+        EXPECT_EQ(meldung(), exit_zeile(f.meldung.empty() ? kNormalesEnde : f.meldung)) << f.name;
+        const std::vector<std::string> erg = datei_zeilen("vornek.erg");
+        ASSERT_EQ(erg.size(), 79u) << f.name;
+        EXPECT_EQ(zahlen(erg[1]).size(), 2u) << f.name;
+        EXPECT_EQ(zahlen(erg[2]).size(), 2u) << f.name;
+        EXPECT_EQ(datei_zeilen("vornek.pkt").size(), f.x.size()) << f.name;
+        EXPECT_EQ(datei_zeilen("Protokol").size(), 9u + 132u) << f.name;
+        for (const char* datei : {"vornek.erg", "vornek.pkt", "Protokol"}) {
+            const std::string text = lesen(datei);
+            EXPECT_EQ(text.find("nan"), std::string::npos) << f.name << ": " << datei;
+            EXPECT_EQ(text.find("inf"), std::string::npos) << f.name << ": " << datei;
+            // The points are always whole.
+            const bool markiert = std::string(datei) != "vornek.pkt" && !f.meldung.empty();
+            EXPECT_EQ(text.find("n.b.") != std::string::npos, markiert) << f.name << ": " << datei;
+        }
+    }
+    // The line of the sample with the zero, as R's lm gives it on the Tukey probits.
+    werte(mit_null);
+    ASSERT_EQ(auswerten("2").status, 0);
+    const std::vector<double> a = zahlen(datei_zeilen("vornek.erg")[1]);
+    const std::vector<double> b = zahlen(datei_zeilen("vornek.erg")[2]);
+    EXPECT_NEAR(a[1], 4.958, 5e-4);
+    EXPECT_NEAR(b[1], 0.1366, 5e-5);
+
+    // Random samples with one zero, as measured series with a value below the detection limit
+    // have them: each run writes its line and computes every value.
+    std::mt19937 zufall(25);
+    std::lognormal_distribution<double> verteilung(1.0, 0.8);
+    for (const int n : {12, 20, 30}) {
+        for (int probe = 0; probe < 10; ++probe) {
+            std::vector<double> x(static_cast<size_t>(n));
+            for (double& w : x)
+                w = verteilung(zufall);
+            x[static_cast<size_t>(probe) % x.size()] = 0.0;
+            werte(x);
+            ASSERT_EQ(auswerten("2").status, 0) << n << " " << probe;
+            EXPECT_EQ(meldung(), exit_zeile(kNormalesEnde)) << n << " " << probe;
+            EXPECT_EQ(lesen("vornek.erg").find("n.b."), std::string::npos) << n << " " << probe;
+        }
     }
 }
 
@@ -260,6 +339,103 @@ TEST_F(Programm, FilesOfAnEarlierRunEndAsIfWrittenAfresh)
             }
         }
     }
+}
+
+// A file that cannot be written to its end ends the run with status 1 and a message naming it:
+// on a device that is always full, and on a real file system that fills up.
+TEST_F(Programm, AFailedWriteEndsTheRunWithAMessageNamingTheFile)
+{
+    if (!vorhanden("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    std::vector<double> gross;
+    for (int i = 0; i < MAX_ELEMENTE; ++i)
+        gross.push_back(5.0 + (i * 7919 % MAX_ELEMENTE) * (i % 7 + 1) / 300.0);
+    for (const char* datei : {"Protokol", "vornek.pkt", "vornek.erg"}) {
+        for (const std::string modell : {"1", "2"}) {
+            werte(modell == "1" ? eins_bis(11) : gross);
+            std::filesystem::create_symlink("/dev/full", datei);
+            const Lauf lauf = auswerten(modell);
+            EXPECT_EQ(lauf.status, VK_STATUS_FEHLER) << datei;
+            EXPECT_EQ(meldung(), exit_zeile(std::string("schreiben: Datei \"") + datei
+                                            + "\" kann nicht geschrieben werden (No space left on device)"))
+                << datei;
+            for (const char* name : {"Protokol", "vornek.pkt", "vornek.erg", "abbruch.err"})
+                std::filesystem::remove(name);
+        }
+    }
+    // A result file that cannot be created (a directory in its way) ends the run as well; the
+    // report, which only the user reads, may be missing (see below).
+    for (const char* datei : {"vornek.pkt", "vornek.erg"}) {
+        werte(eins_bis(11));
+        std::filesystem::create_directory(datei);
+        const Lauf lauf = auswerten("1");
+        EXPECT_EQ(lauf.status, VK_STATUS_FEHLER) << datei;
+        EXPECT_EQ(meldung(), exit_zeile(std::string("schreiben: Datei \"") + datei
+                                        + "\" kann nicht angelegt werden (Is a directory)"))
+            << datei;
+        for (const char* name : {"Protokol", "vornek.pkt", "vornek.erg", "abbruch.err"})
+            std::filesystem::remove_all(name);
+    }
+    // The exit file itself: the message goes to the error output.
+    werte(eins_bis(11));
+    std::filesystem::create_symlink("/dev/full", "abbruch.err");
+    const Lauf lauf = auswerten("1");
+    EXPECT_EQ(lauf.status, VK_STATUS_FEHLER);
+    EXPECT_EQ(lauf.fehler, "vk_e7: schreiben: Datei \"abbruch.err\" kann nicht geschrieben werden (No space left "
+                           "on device)\nexit: " + kNormalesEnde + "\n");
+}
+
+TEST_F(Programm, AFullFileSystemEndsTheRunWithStatusOne)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    std::filesystem::create_directory("klein");
+    if (mount("tmpfs", "klein", "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+    struct Aushaengen {
+        ~Aushaengen() { umount2("klein", MNT_DETACH); }
+    } aushaengen;
+    // The input outside, the files on the small file system: the point file of 2200 values
+    // (about 140 kB) does not fit.
+    std::vector<double> gross;
+    for (int i = 0; i < MAX_ELEMENTE; ++i)
+        gross.push_back(5.0 + (i * 7919 % MAX_ELEMENTE) * (i % 7 + 1) / 300.0);
+    werte(gross);
+    const std::string eingabe = (std::filesystem::current_path() / "temp.txt").string();
+    const Lauf lauf = test_umgebung::vk_e7({"0", eingabe, "1", "30", "5"}, "klein");
+    EXPECT_EQ(lauf.status, VK_STATUS_FEHLER);
+    // Full to the last byte, the exit file has no room either: both messages on the error output.
+    EXPECT_EQ(lauf.fehler, "vk_e7: schreiben: Datei \"abbruch.err\" kann nicht geschrieben werden (No space left "
+                           "on device)\nexit: schreiben: Datei \"vornek.pkt\" kann nicht geschrieben werden (No "
+                           "space left on device)\n");
+    const std::string pkt = lesen("klein/vornek.pkt");
+    EXPECT_LT(pkt.size(), 140000u);
+}
+
+// The files are emptied when they are created: a run that dies on its way leaves no earlier
+// run's report looking like its own. The input is a pipe that the run waits on, after it has
+// created the report, and is killed there.
+TEST_F(Programm, ARunKilledOnItsWayLeavesNoEarlierReport)
+{
+    schreiben("Protokol", std::string(300000, 'x'));
+    ASSERT_EQ(mkfifo("rohr", 0600), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string programm = ZUP_BIN_DIR "/vk_e7";
+        execl(programm.c_str(), programm.c_str(), "0", "rohr", "1", "30", "5", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Opening the pipe for writing waits until the run has opened it for reading.
+    const int rohr = open("rohr", O_WRONLY);
+    ASSERT_GE(rohr, 0);
+    const std::string bericht = lesen("Protokol");
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(rohr);
+    EXPECT_EQ(bericht, "");
+    EXPECT_EQ(lesen("Protokol"), "");
 }
 
 TEST_F(Programm, NormalEndLeavesAllFilesAndStatusZero)

@@ -1,6 +1,7 @@
 // Pooled ordering, mid-ranks and rank statistics: slow_sort, the group sorts, rang_bindung,
 // rang_def, ken_rang_def, h_stat_gleich, h_stat, ken_h_var, rang_korr.
 #include "evaluation/stat_tests.h"
+#include "stat_test_hilfe.h"
 
 #include <gtest/gtest.h>
 
@@ -258,3 +259,12 @@ TEST(RangKorr, Spearman)
 }
 
 } // namespace
+
+class RangKorrEnde : public stat_test::ImVerzeichnis {};
+
+TEST_F(RangKorrEnde, EinPaarHatKeineKorrelation)
+{
+    const float r[] = {1};
+    EXPECT_ABBRUCH(rang_korr(r, r, 1), "rang_korr: zuwenig Wertepaare (n < 2)");
+    EXPECT_ABBRUCH(rang_korr(r, r, 0), "rang_korr: zuwenig Wertepaare (n < 2)");
+}

@@ -157,6 +157,26 @@ TEST_F(Regression, AbhaengigeRegressorenBeendenDenLauf)
     EXPECT_ABBRUCH(m_koeff(koeff, 1, 2, 2, riesig, 2), "m_koeff: Koeffizienten ausserhalb des Zahlenbereichs");
 }
 
+// Data far from the origin keep their digits: a plain line on the years 1991 to 2020 (the
+// coefficients from R's lm on the same float values).
+TEST_F(Regression, RegressorenFernVomUrsprung)
+{
+    const float y[] = {36.6699982f, 37.8814697f, 38.3192978f, 37.9211197f, 37.3931961f, 37.5610771f,
+                       38.6105843f, 39.9169884f, 40.6193581f, 40.412117f,  39.8259773f, 39.7400093f,
+                       40.5734253f, 41.9001656f, 42.8406067f, 42.8702888f, 42.3020973f, 41.9986038f,
+                       42.5790138f, 43.8498764f, 44.9829445f, 45.2766571f, 44.8011475f, 44.3337784f,
+                       44.6444206f, 45.7876472f, 47.0525589f, 47.616375f,  47.3009071f, 46.7363663f};
+    std::vector<float> daten;
+    for (int jahr = 1991; jahr <= 2020; ++jahr)
+        daten.push_back(static_cast<float>(jahr));
+    daten.insert(daten.end(), std::begin(y), std::end(y));
+    float koeff[3];
+    m_koeff(koeff, 1, 30, 2, daten.data(), 2);
+    EXPECT_NEAR(koeff[1], 0.366050431, 2e-6);
+    EXPECT_NEAR(koeff[0], -692.03687, 4e-3);
+    EXPECT_EQ(koeff[2], koeff[0]);
+}
+
 TEST_F(Regression, Korrelation)
 {
     const float x[] = {1, 2, 3};
@@ -174,6 +194,11 @@ TEST_F(Regression, Korrelation)
     // Sums that are not numbers are refused as well, never divided.
     const float keine_zahl[] = {1, NAN, 3};
     EXPECT_ABBRUCH(norm_korr(keine_zahl, y, 3, 2, 4), "norm_korr: nichtpositive Q-Wurzel");
+    // Three points near 1000 (the raw sums less the means gave r = -1.44): r from the
+    // deviations, as R's cor gives it.
+    const float p[] = {999.704468f, 1000.37811f, 999.527405f};
+    const float q[] = {999.943481f, 999.729553f, 1000.03442f};
+    EXPECT_NEAR(norm_korr(p, q, 3, 999.8699951171875, 999.90248616536462), -0.995372977172, 2e-6);
 }
 
 TEST(Vektoren, SkalarproduktMaximumMinimum)
@@ -268,14 +293,42 @@ TEST(Matrizen, SweepInvertiertUndLoest)
     EXPECT_EQ(a[3], 0.0f);
 }
 
+TEST(Matrizen, InverseMitZeilentausch)
+{
+    // A small element on the diagonal takes a row exchange: [[1e-8, 1], [1, 1]] has the inverse
+    // [[-1, 1], [1, -1e-8]] (to 1e-8), and [[0, 1], [1, 0]] (0 on the diagonal) is its own.
+    float klein[] = {1e-8f, 1, 1, 1, 1, 2}; // stride 3, column 2 the right-hand side (1, 2)
+    matrix_invers(klein, 3, 2);
+    const float inverse[] = {-1.00000001f, 1.00000001f, 1.00000001f, -1.00000001e-08f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(klein[(i / 2) * 3 + i % 2], inverse[i], 1e-6) << i;
+    EXPECT_NEAR(klein[2], 1.0, 1e-6); // the solution of x1 = 1 - 1e-8 x0 and x0 + x1 = 2
+    EXPECT_NEAR(klein[5], 1.0, 1e-6);
+    float getauscht[] = {0, 1, 1, 1, 0, 2};
+    matrix_invers(getauscht, 3, 2);
+    EXPECT_EQ(std::vector<float>(getauscht, getauscht + 6), (std::vector<float>{0, 1, 2, 1, 0, 1}));
+    // Three rows, with exchanges in two steps: A times its inverse is the identity.
+    const float a[] = {0, 2, 1, 1, 1, 0, 3, 1, 2, 4, 0, 0};
+    float b[12];
+    std::copy(std::begin(a), std::end(a), b);
+    matrix_invers(b, 4, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double summe = 0;
+            for (int k = 0; k < 3; ++k)
+                summe += static_cast<double>(a[r * 4 + k]) * b[k * 4 + c];
+            EXPECT_NEAR(summe, r == c ? 1.0 : 0.0, 1e-6) << r << ", " << c;
+        }
+}
+
 class SweepEnde : public stat_test::ImVerzeichnis {};
 
-TEST_F(SweepEnde, NullAufDerDiagonaleBeendetDenLauf)
+TEST_F(SweepEnde, SingulaereMatrixBeendetDenLauf)
 {
-    const char* const meldung = "matrix_invers: Diagonalelement 0, Matrix nicht invertierbar";
-    float vorn[] = {0, 1, 1, 1, 0, 2}; // 0 at the start
-    EXPECT_ABBRUCH(matrix_invers(vorn, 3, 2), meldung);
-    float spaeter[] = {1, 1, 1, 1, 1, 2}; // 0 after the first step
+    const char* const meldung = "matrix_invers: Matrix singulaer, nicht invertierbar";
+    float null[] = {0, 1, 1, 0, 0, 2}; // a column of zeros
+    EXPECT_ABBRUCH(matrix_invers(null, 3, 2), meldung);
+    float spaeter[] = {1, 1, 1, 1, 1, 2}; // no pivot left after the first step
     EXPECT_ABBRUCH(matrix_invers(spaeter, 3, 2), meldung);
     float winzig[] = {1e-40f, 0, 1, 0, 1, 1}; // its reciprocal is no float
     EXPECT_ABBRUCH(matrix_invers(winzig, 3, 2), meldung);

@@ -106,6 +106,15 @@ TEST(FQuantil, BeispieleUndNullFreiheitsgrade)
     EXPECT_EQ(f_quantil(1, 10, 0.95), static_cast<float>(t * static_cast<float>(t)));
     EXPECT_NEAR(f_quantil(1, 10, 0.95), 4.96722, 1e-5);
     EXPECT_NEAR(f_quantil(40, 40, 0.95), 1.693, 5e-4);
+    // One degree of freedom in the denominator, up to the largest numerator (R's qf).
+    const struct {
+        int16_t nu1;
+        double p, f;
+    } eins[] = {{4, 0.90, 55.83296},    {4, 0.99, 5624.583},     {30, 0.90, 62.26497},  {30, 0.99, 6260.649},
+                {100, 0.90, 63.00728},  {100, 0.99, 6334.11},    {1000, 0.95, 254.1868}, {1000, 0.99, 6362.682},
+                {32767, 0.90, 63.32714}, {32767, 0.99, 6365.767}};
+    for (const auto& e : eins)
+        EXPECT_NEAR(f_quantil(e.nu1, 1, e.p), e.f, 2e-6 * e.f) << e.nu1 << " " << e.p;
     // Every result is a float value.
     EXPECT_EQ(f_quantil(3, 3, 0.95), static_cast<float>(f_quantil(3, 3, 0.95)));
 

@@ -60,13 +60,16 @@ inline std::vector<std::string> zeilen(const std::string& text)
 struct Lauf {
     int status = -1;     // exit status, or -1 if the program did not exit normally
     std::string ausgabe; // what it wrote on standard output
+    std::string fehler;  // what it wrote on the error output
 };
 
-// Runs the built vk_e7 in the current directory with the given arguments.
-inline Lauf vk_e7(const std::vector<std::string>& argumente)
+// Runs the built vk_e7 with the given arguments in the current directory, or in verzeichnis
+// (standard and error output still go to files in the current one).
+inline Lauf vk_e7(const std::vector<std::string>& argumente, const std::string& verzeichnis = "")
 {
     const std::string programm = ZUP_BIN_DIR "/vk_e7";
     const std::string ausgabe_datei = "vk_e7.stdout";
+    const std::string fehler_datei = "vk_e7.stderr";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(programm.c_str()));
     for (const std::string& a : argumente)
@@ -80,6 +83,13 @@ inline Lauf vk_e7(const std::vector<std::string>& argumente)
             dup2(fd, 1);
             close(fd);
         }
+        const int fd2 = open(fehler_datei.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd2 >= 0) {
+            dup2(fd2, 2);
+            close(fd2);
+        }
+        if (!verzeichnis.empty() && chdir(verzeichnis.c_str()) != 0)
+            _exit(126);
         execv(programm.c_str(), argv.data());
         _exit(127);
     }
@@ -88,7 +98,9 @@ inline Lauf vk_e7(const std::vector<std::string>& argumente)
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         lauf.status = WEXITSTATUS(status);
     lauf.ausgabe = lesen(ausgabe_datei);
+    lauf.fehler = lesen(fehler_datei);
     std::filesystem::remove(ausgabe_datei);
+    std::filesystem::remove(fehler_datei);
     return lauf;
 }
 

@@ -200,6 +200,8 @@ TEST_F(VerteilungFehler, EndsTheProgramWithTheRoutinesMessage)
         {"chi, 0 degrees", [] { return chi_quantil(0, 1.5); }, "chi_quantil: Anzahl der Freiheitsgrade <= 0!"},
         {"chi, p 0", [] { return chi_quantil(10, 0.0); }, "chi_quantil: falscher Wahrscheinlichkeitswert"},
         {"chi, p 1", [] { return chi_quantil(10, 1.0); }, "chi_quantil: falscher Wahrscheinlichkeitswert"},
+        {"density, sigma 0", [] { return normal_dichte(1.0, 1.0, 0.0); }, "normal_dichte: sigma <= 0!"},
+        {"density, sigma -1", [] { return normal_dichte(1.0, 1.0, -1.0); }, "normal_dichte: sigma <= 0!"},
     };
     for (const Abbruch& f : faelle) {
         EXPECT_EXIT(f.aufruf(), testing::ExitedWithCode(VK_STATUS_FEHLER), "") << f.name;

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -162,6 +165,26 @@ struct Peer {
         return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
     void sendBytes(const std::vector<uint8_t>& b) { ASSERT_EQ(::send(fd, b.data(), b.size(), 0), ssize_t(b.size())); }
+    // Sends what may be more than the socket takes at once, pumping meanwhile (each turn calls
+    // turn()); false when the other side closes the connection first.
+    bool push(const std::vector<uint8_t>& b, const std::function<void()>& turn = {})
+    {
+        std::size_t done = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        while (done < b.size() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+            ssize_t n = ::send(fd, b.data() + done, b.size() - done, MSG_NOSIGNAL);
+            if (n > 0) {
+                done += std::size_t(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            SysRefresh();
+            if (turn)
+                turn();
+        }
+        return done == b.size();
+    }
     void send(const WireMessage& m) { sendBytes(EncodeFrame(m)); }
     // The next frame, pumping the window layer meanwhile; false after ms without one.
     bool next(WireMessage& out, int ms = 2000)
@@ -502,4 +525,77 @@ TEST_F(Transport, AnotherUsersConnectionIsRefused)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), UINT(WM_DDE_INITIATE)), 0);
     EXPECT_EQ(ConnectionCount(), 1);  // the test's own peer
+}
+
+// However many peers come and whatever they send, what they make this process hold is bounded:
+// the socket takes kMaxPeers connections at one time, and past the budget the connection that
+// holds the most goes, while a client with one poke waiting and peers with half a frame stay.
+TEST_F(Transport, PeersAreBoundedInNumberAndInWhatTheyMakeUsHold)
+{
+    // A window that answers initiates and never a poke: the copy of every poke stays here.
+    HWND silent = CreateMessageWindow([](HWND self, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg == WM_DDE_INITIATE && GlobalGetAtomName(LOWORD(DWORD(l))) == "still")
+            PostMessage(w, WM_DDE_ACK, self, l);
+        return 0;
+    });
+    auto initiate = [&](Peer& p, uint16_t me) {
+        p.send(message(WM_DDE_INITIATE, 0xFFFF, me, atom("still"), atom("top")));
+        WireMessage r;
+        return p.next(r) && r.msg == WM_DDE_ACK && r.from == silent;
+    };
+    auto poke = [&](uint16_t me, uint16_t handle, std::size_t size) {
+        return EncodeFrame(message(WM_DDE_POKE, silent, me, block(handle, std::vector<uint8_t>(size, 'x')), atom("X")));
+    };
+
+    std::vector<std::unique_ptr<Peer>> others;
+    for (std::size_t i = 1; i < kMaxPeers; ++i) {
+        others.push_back(std::make_unique<Peer>());
+        ASSERT_TRUE(others.back()->connectTo(TransportSocketPath()));
+    }
+    pumpFor(2000, [] { return ConnectionCount() == int(kMaxPeers); });
+    ASSERT_EQ(ConnectionCount(), int(kMaxPeers));
+    testing::internal::CaptureStderr();
+    Peer refused;
+    ASSERT_TRUE(refused.connectTo(TransportSocketPath()));  // the listen backlog takes it
+    EXPECT_TRUE(refused.closedByOtherSide());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("connection refused"), std::string::npos) << log;
+    EXPECT_EQ(ConnectionCount(), int(kMaxPeers));
+
+    std::size_t most = 0;
+    auto watch = [&] { most = std::max(most, HeldBytes()); };
+    // The client: one poke of 3 MiB that waits for its answer.
+    Peer& client = *others[0];
+    ASSERT_TRUE(initiate(client, 0x0C01));
+    ASSERT_TRUE(client.push(poke(0x0C01, 0x0101, 3u << 20), watch));
+    // Peers that have sent most of a frame of the largest size and stop there.
+    for (std::size_t i = 1; i < 10; ++i) {
+        std::vector<uint8_t> half = EncodeFrame(message(WM_DDE_POKE, silent, 0x0C02, block(1, std::vector<uint8_t>(kMaxFrame - 64)), atom("X")));
+        half.resize(half.size() - 100);
+        ASSERT_TRUE(others[i]->push(half, watch)) << i;
+    }
+    pumpFor(100);
+    EXPECT_GT(HeldBytes(), 38u << 20);
+
+    // A peer that pokes and pokes: it is the one that holds the most when the budget runs out.
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(initiate(peer, 0x0999));
+    bool cut = false;
+    for (uint16_t h = 0x0200; h < 0x0200 + 64 && !cut; ++h)
+        cut = !peer.push(poke(0x0999, h, 1u << 20), watch);
+    EXPECT_TRUE(cut || peer.closedByOtherSide());
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("is closed"), std::string::npos) << log;
+    pumpFor(200, [&] { watch(); return false; });
+    EXPECT_LE(most, kHeldBudget);
+    EXPECT_EQ(ConnectionCount(), int(kMaxPeers) - 1);
+    EXPECT_FALSE(client.closedByOtherSide(50));
+    for (std::size_t i = 1; i < 10; ++i)
+        EXPECT_FALSE(others[i]->closedByOtherSide(10)) << i;
+
+    // The place of the peer that went is free again.
+    Peer next;
+    ASSERT_TRUE(next.connectTo(TransportSocketPath()));
+    EXPECT_TRUE(initiate(next, 0x0D01));
+    DestroyWindow(silent);
 }

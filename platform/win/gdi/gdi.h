@@ -188,17 +188,11 @@ int GetObject(HGDIOBJ object, int size, void* out);
 // ---- Attributes ----------------------------------------------------------------------------------
 
 COLORREF SetTextColor(HDC hdc, COLORREF color);
-COLORREF GetTextColor(HDC hdc);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
-COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
-int GetBkMode(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
-UINT GetTextAlign(HDC hdc);
 int SetROP2(HDC hdc, int mode);  // R2_COPYPEN, R2_NOT, R2_XORPEN
-int GetROP2(HDC hdc);
 int SetPolyFillMode(HDC hdc, int mode);
-int GetPolyFillMode(HDC hdc);
 
 // ---- Mapping -------------------------------------------------------------------------------------
 // The DWORD answers pack the previous value: x (or cx) in the low word, y (or cy) in the high.
@@ -211,10 +205,7 @@ DWORD SetViewportOrg(HDC hdc, int x, int y);
 DWORD SetViewportExt(HDC hdc, int cx, int cy);
 DWORD OffsetViewportOrg(HDC hdc, int dx, int dy);
 DWORD OffsetWindowOrg(HDC hdc, int dx, int dy);
-DWORD GetWindowOrg(HDC hdc);
 DWORD GetWindowExt(HDC hdc);
-DWORD GetViewportOrg(HDC hdc);
-DWORD GetViewportExt(HDC hdc);
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old);
 BOOL SetWindowExtEx(HDC hdc, int cx, int cy, SIZE* old);
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old);
@@ -227,7 +218,6 @@ BOOL DPtoLP(HDC hdc, POINT* points, int count);
 
 DWORD MoveTo(HDC hdc, int x, int y);  // answers the old position packed
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old);
-DWORD GetCurrentPosition(HDC hdc);
 BOOL LineTo(HDC hdc, int x, int y);  // the end point is not painted
 BOOL Polyline(HDC hdc, const POINT* points, int count);
 BOOL Polygon(HDC hdc, const POINT* points, int count);  // fill by the poly-fill mode
@@ -240,7 +230,6 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
-int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 void InvertRect(HDC hdc, const RECT* rect);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
@@ -255,37 +244,30 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
 // Width in the low word, height in the high word, logical units.
 DWORD GetTextExtent(HDC hdc, const char* text, int count = -1);
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size);
-int GetTextFace(HDC hdc, int count, char* face);
 
 // ---- Bitmaps -------------------------------------------------------------------------------------
 
 // A colour bitmap of the device's format; its pixels start black.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
                 int widthSrc, int heightSrc, DWORD rop);
-DWORD GetBitmapDimension(HBITMAP bitmap);  // width low, height high (pixels)
 
 // ---- Regions -------------------------------------------------------------------------------------
-// InvertRgn, FillRgn, FrameRgn and PaintRgn take the region in the logical units of the
+// InvertRgn, FillRgn and FrameRgn take the region in the logical units of the
 // context; SelectClipRgn in its device units (with MM_TEXT both are pixels).
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* rect);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 // dest must exist; answers ERROR_RGN, NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
 BOOL PtInRegion(HRGN region, int x, int y);
-BOOL RectInRegion(HRGN region, const RECT* rect);
-BOOL EqualRgn(HRGN a, HRGN b);
 int OffsetRgn(HRGN region, int dx, int dy);
 int GetRgnBox(HRGN region, RECT* box);
 BOOL InvertRgn(HDC hdc, HRGN region);  // exclusive or with white
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
 BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height);
-BOOL PaintRgn(HDC hdc, HRGN region);
 int SelectClipRgn(HDC hdc, HRGN region);  // 0: no clipping
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 
@@ -298,7 +280,6 @@ int StartDoc(HDC hdc, const DOCINFO* info);
 int StartPage(HDC hdc);
 int EndPage(HDC hdc);
 int EndDoc(HDC hdc);
-int AbortDoc(HDC hdc);
 
 // ---- Windows metafiles ---------------------------------------------------------------------------
 
@@ -310,7 +291,6 @@ HMETAFILE CloseMetaFile(HDC hdcMeta);
 BOOL DeleteMetaFile(HMETAFILE metafile);
 // Opens a disk metafile (plain or placeable) by name.
 HMETAFILE GetMetaFile(const char* name);
-HMETAFILE CopyMetaFile(HMETAFILE metafile, const char* name);
 BOOL PlayMetaFile(HDC hdc, HMETAFILE metafile);
 
 // The metafile's bytes (header and records) as a memory metafile has them. The global-memory

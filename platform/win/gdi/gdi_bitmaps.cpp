@@ -16,11 +16,6 @@ HBITMAP CreateCompatibleBitmap(HDC, int w, int h)
     return addObject(std::move(o));
 }
 
-HBITMAP CreateBitmap(int w, int h, UINT, UINT, const void*)
-{
-    return CreateCompatibleBitmap(0, w, h);
-}
-
 HBITMAP CreateBitmapFromImage(const QImage& image)
 {
     if (image.isNull())
@@ -37,12 +32,6 @@ const QImage* BitmapImage(HBITMAP h)
         return nullptr;
     flushImage(o->image.get());
     return o->image.get();
-}
-
-DWORD GetBitmapDimension(HBITMAP h)
-{
-    const QImage* im = BitmapImage(h);
-    return im ? pack(im->width(), im->height()) : 0;
 }
 
 BOOL StretchBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, DWORD rop)

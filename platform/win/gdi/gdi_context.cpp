@@ -197,15 +197,6 @@ QPrinter* PrinterOfDC(HDC hdc)
     return dc ? dc->printer : nullptr;
 }
 
-QImage* ImageOfDC(HDC hdc)
-{
-    DCData* dc = dcOf(hdc);
-    if (!dc || (dc->type != DCType::Image && dc->type != DCType::Memory))
-        return nullptr;
-    flushImage(dc->image);
-    return dc->image;
-}
-
 void GdiFlushImage(const QImage* image) { flushImage(image); }
 
 HDC CreateCompatibleDC(HDC)
@@ -371,17 +362,7 @@ COLORREF setColor(HDC hdc, COLORREF DCState::*member, uint16_t record, COLORREF 
 }  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) { return setColor(hdc, &DCState::text, META_SETTEXTCOLOR, c); }
-COLORREF GetTextColor(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return dc->st.text;
-}
 COLORREF SetBkColor(HDC hdc, COLORREF c) { return setColor(hdc, &DCState::bk, META_SETBKCOLOR, c); }
-COLORREF GetBkColor(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return dc->st.bk;
-}
 namespace {
 
 // A mode of the context that a metafile records with its new value.
@@ -404,31 +385,11 @@ int SetBkMode(HDC hdc, int mode)
         return 0;
     return setRecorded(hdc, &DCState::bkMode, META_SETBKMODE, mode);
 }
-int GetBkMode(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return dc->st.bkMode;
-}
 UINT SetTextAlign(HDC hdc, UINT align) { return setRecorded(hdc, &DCState::align, META_SETTEXTALIGN, align); }
-UINT GetTextAlign(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return dc->st.align;
-}
 int SetROP2(HDC hdc, int mode) { return setRecorded(hdc, &DCState::rop2, META_SETROP2, mode); }
-int GetROP2(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return dc->st.rop2;
-}
 int SetPolyFillMode(HDC hdc, int mode)
 {
     if (mode != ALTERNATE && mode != WINDING)
         return 0;
     return setRecorded(hdc, &DCState::polyFill, META_SETPOLYFILLMODE, mode);
-}
-int GetPolyFillMode(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return dc->st.polyFill;
 }

@@ -131,12 +131,6 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old)
     return TRUE;
 }
 
-DWORD GetCurrentPosition(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return pack(dc->st.pos.x, dc->st.pos.y);
-}
-
 BOOL LineTo(HDC hdc, int x, int y)
 {
     ZUP_DC_OR(FALSE)

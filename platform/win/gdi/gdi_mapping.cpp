@@ -115,25 +115,10 @@ DWORD OffsetWindowOrg(HDC hdc, int dx, int dy)
     POINT old{};
     return setOrigin(hdc, &DCState::wOrg, META_OFFSETWINDOWORG, dx, dy, true, &old) ? pack(old.x, old.y) : 0;
 }
-DWORD GetWindowOrg(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return pack(dc->st.wOrg.x, dc->st.wOrg.y);
-}
 DWORD GetWindowExt(HDC hdc)
 {
     ZUP_DC_OR(0)
     return pack(dc->st.wExt.cx, dc->st.wExt.cy);
-}
-DWORD GetViewportOrg(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return pack(dc->st.vOrg.x, dc->st.vOrg.y);
-}
-DWORD GetViewportExt(HDC hdc)
-{
-    ZUP_DC_OR(0)
-    return pack(dc->st.vExt.cx, dc->st.vExt.cy);
 }
 BOOL LPtoDP(HDC hdc, POINT* pts, int n)
 {

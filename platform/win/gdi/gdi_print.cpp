@@ -69,16 +69,3 @@ int EndDoc(HDC hdc)
     dc->docStarted = false;
     return 1;
 }
-
-int AbortDoc(HDC hdc)
-{
-    ZUP_DC_OR(SP_ERROR)
-    if (!dc->docStarted)
-        return SP_ERROR;
-    dc->printer->abort();
-    if (dc->printPainter)
-        dc->printPainter->end();
-    dc->printPainter.reset();
-    dc->docStarted = false;
-    return 1;
-}

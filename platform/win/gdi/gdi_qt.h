@@ -40,8 +40,6 @@ QPrinter* PrinterOfDC(HDC hdc);
 const QImage* BitmapImage(HBITMAP bitmap);
 // A new bitmap holding a copy of image.
 HBITMAP CreateBitmapFromImage(const QImage& image);
-// The image a context draws into (a window image or a memory context's bitmap); 0 otherwise.
-QImage* ImageOfDC(HDC hdc);
 
 // The Qt font of a font handle at the given pixel height (0: its own), 0 handle: the system font.
 QFont FontOfHFONT(HFONT font);

@@ -46,7 +46,6 @@ QRegion toDevice(const DCState& s, const QRegion& r)
 }  // namespace
 
 HRGN CreateRectRgn(int l, int t, int r, int b) { return newRegion(QRegion(winRect(l, t, r, b))); }
-HRGN CreateRectRgnIndirect(const RECT* rc) { return rc ? CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom) : 0; }
 HRGN CreateEllipticRgn(int l, int t, int r, int b)
 {
     QRect box = winRect(l, t, r, b);
@@ -91,17 +90,6 @@ BOOL PtInRegion(HRGN h, int x, int y)
 {
     QRegion* r = regionOf(h);
     return r && r->contains(QPoint(x, y));
-}
-BOOL RectInRegion(HRGN h, const RECT* rc)
-{
-    QRegion* r = regionOf(h);
-    return r && rc && r->intersects(winRect(rc->left, rc->top, rc->right, rc->bottom));
-}
-BOOL EqualRgn(HRGN a, HRGN b)
-{
-    QRegion* ra = regionOf(a);
-    QRegion* rb = regionOf(b);
-    return ra && rb && *ra == *rb;
 }
 int OffsetRgn(HRGN h, int dx, int dy)
 {
@@ -160,12 +148,6 @@ BOOL FillRgn(HDC hdc, HRGN h, HBRUSH brush)
     });
     drawn(*dc);
     return TRUE;
-}
-
-BOOL PaintRgn(HDC hdc, HRGN h)
-{
-    ZUP_DC_OR(FALSE)
-    return FillRgn(hdc, h, dc->st.brush);
 }
 
 BOOL FrameRgn(HDC hdc, HRGN h, HBRUSH brush, int w, int hgt)

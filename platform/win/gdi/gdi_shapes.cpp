@@ -286,20 +286,6 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
     return 1;
 }
 
-int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush)
-{
-    if (!rc)
-        return 0;
-    RECT e[4] = {{rc->left, rc->top, rc->right, rc->top + 1},
-                 {rc->left, rc->bottom - 1, rc->right, rc->bottom},
-                 {rc->left, rc->top, rc->left + 1, rc->bottom},
-                 {rc->right - 1, rc->top, rc->right, rc->bottom}};
-    int ok = 1;
-    for (auto& r : e)
-        ok &= FillRect(hdc, &r, brush);
-    return ok;
-}
-
 void InvertRect(HDC hdc, const RECT* rc)
 {
     DCData* dc = dcOf(hdc);

@@ -238,14 +238,3 @@ DWORD GetTextExtent(HDC hdc, const char* text, int count)
         return 0;
     return pack(s.cx, s.cy);
 }
-
-int GetTextFace(HDC hdc, int count, char* face)
-{
-    ZUP_DC_OR(0)
-    Object* fo = object(dc->st.font, Kind::Font);
-    if (!fo || !face || count <= 0)
-        return 0;
-    std::strncpy(face, fo->font.lfFaceName, size_t(count - 1));
-    face[count - 1] = 0;
-    return int(std::strlen(face));
-}

@@ -301,26 +301,6 @@ HMETAFILE GetMetaFile(const char* name)
     return h;
 }
 
-HMETAFILE CopyMetaFile(HMETAFILE h, const char* name)
-{
-    Object* o = object(h, Kind::Metafile);
-    if (!o)
-        return 0;
-    std::vector<uint8_t> b = o->meta->bytes;
-    if (name && *name) {
-        b[0] = 2;
-        std::ofstream f(name, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-        if (!f)
-            return 0;
-    }
-    HMETAFILE copy = SetMetaFileBytes(b);
-    if (name && *name)
-        if (Object* c = object(copy, Kind::Metafile))
-            c->meta->diskName = name;
-    return copy;
-}
-
 // ---- the reader ----
 
 std::string MetaRecord::text() const
