@@ -147,8 +147,9 @@ BENCHMARK(BM_ImportDbf511x31Shown)->Unit(benchmark::kMillisecond);
 
 // A sheet grown by pasting: 63 pastes of 512 rows x 32 columns, each on the sheet's last row (the
 // lowest a current cell can be), as the user grows a sheet with "Einfügen": to 32,194 rows. The
-// windows' repaints that each paste asks for run after it, inside the time.
-void BM_PasteGrowth63x512(benchmark::State& state)
+// windows' repaints that each paste asks for run after it, inside the time. Counter: the chart's
+// paints per paste.
+void pasteGrowth(benchmark::State& state, bool chartShown)
 {
     App a;
     TTab& tab = *a.app->oTTab;
@@ -166,6 +167,7 @@ void BM_PasteGrowth63x512(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         a.app->Neu(false);
+        a.app->oTGraph->lShowDia = chartShown;
         SysRefresh();
         runs = a.app->oTGraph->nRuns;
         state.ResumeTiming();
@@ -188,7 +190,13 @@ void BM_PasteGrowth63x512(benchmark::State& state)
     if (tab.GetLstRowCol() != std::make_pair(512 + 62 * 511, 32))
         state.SkipWithError("the pastes did not grow the sheet to 32,194 rows");
 }
+void BM_PasteGrowth63x512(benchmark::State& state) { pasteGrowth(state, true); }
 BENCHMARK(BM_PasteGrowth63x512)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same with the chart switched off ("Diagramm wahlweise zeichnen oder nicht zeichnen"): the
+// pastes' own work.
+void BM_PasteGrowth63x512ChartOff(benchmark::State& state) { pasteGrowth(state, false); }
+BENCHMARK(BM_PasteGrowth63x512ChartOff)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
