@@ -21,25 +21,6 @@ const char* const DDE_REGISTER_TEXT = "ZUP-HAUSHALT";
 namespace {
 
 
-// A number and nothing else: blanks around it, an optional sign, digits with at most one point.
-bool isNumberText(const std::string& cData)
-{
-    std::string s = rt::AllTrim(cData);
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    bool digits = false, point = false;
-    for (; i < s.size(); ++i) {
-        if (s[i] >= '0' && s[i] <= '9')
-            digits = true;
-        else if (s[i] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
 // A new, empty file in the current directory that no one else names; "" when none can be made.
 std::string workFile()
 {
@@ -182,9 +163,9 @@ rt::Value DDEPOKE(const std::string& cItem, const std::string& cData, int& nRetC
     }
     if (is("XACHSE_SHOWMODE")) {
         // 0 one label per category, 1 one title from cell (1, 1); nothing else has a meaning.
-        if (!oApp.oTGraph || !isNumberText(cData))
+        if (!oApp.oTGraph || !rt::isNumberText(rt::AllTrim(cData)))
             return rt::Value();
-        double nMode = rt::ValNum(rt::AllTrim(cData));
+        double nMode = rt::numberOfText(rt::AllTrim(cData));
         if (nMode != 0 && nMode != 1)
             return rt::Value();
         oApp.oTGraph->X_nShowMode = nMode;

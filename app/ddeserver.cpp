@@ -71,7 +71,8 @@ bool readTextBlock(HGLOBAL h, WORD& wFlags, std::string& cText)
     std::size_t n = 0;
     while (n < size - 4 && text[n])
         ++n;
-    cText = rt::toUtf8FromFile(std::string_view(text, n));
+    // Line by line, as the text import reads: a peer's text may join lines of both encodings.
+    cText = rt::toUtf8ByLines(std::string_view(text, n));
     GlobalUnlock(h);
     return true;
 }

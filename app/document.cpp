@@ -212,9 +212,12 @@ bool readBody(TVar& o, Document& d, long long fileBytes)
     }
     // An attribute is decoded and checked once: the cells after it that store the same bytes
     // take it as it is.
+    // A stored cell takes at least 17 bytes (an empty text and an attribute of 11 values): room
+    // for more than the file can hold is not taken.
     const long long nCells = (long long)d.R * d.C;
-    d.textEnds.reserve(std::size_t(nCells));
-    d.attrOf.reserve(std::size_t(nCells));
+    const std::size_t room = std::size_t(std::min(nCells, fileBytes / 17 + 1));
+    d.textEnds.reserve(room);
+    d.attrOf.reserve(room);
     std::unordered_map<std::string, uint32_t> known;
     TVar::Encoded raw, lastRaw;
     uint32_t last = 0;
@@ -501,7 +504,8 @@ void LOAD_TXT(TGrafik& app, const std::string& cName)
     if (!app.oTTab || !app.oTGraph)
         return;
     grid::UpdateHold hold(app.oTTab->hWnd);
-    afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1));
+    // A file of another program: its quoted texts are read as such.
+    afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1, true, TextRules::Quoted));
 }
 
 void LOAD_DBF(TGrafik& app, const std::string& cName)

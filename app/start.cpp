@@ -88,7 +88,16 @@ std::string openResourceLibrary(const std::string& rccPath)
 
 int MAIN(const std::function<void()>& runApplication)
 {
+    // GCC 12 at -O2 reports an impossible overlap in the inlined string copy of this
+    // assignment (a -Wrestrict false positive of its string headers).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     CUSERID = "0";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     SetHandleCount(50);
 
     // The program directory is $ZUPGRAF_HOME when set, else the folder of the program file.

@@ -374,7 +374,9 @@ void TGrafik::bindMenu()
         {810, "Speicherstatus anzeigen", [this] { DEBUG_INFO(*this); }},
         {820, "zup-Haushaltsprogramm aufrufen",
          [this] {
-             if (nPrgLink > 0)
+             // A handle whose companion has gone may already name another window: show only
+             // the window that registered.
+             if (nPrgLink > 0 && oDdeServer && oDdeServer->LinkAlive(hWndCLient))
                  ShowWindow(hWndCLient, SW_SHOWNA);
          },
          FCONTROL, 'E', 6},

@@ -38,9 +38,10 @@ std::string numberText(double d)
     return s;
 }
 
-// The decimal text that a writer makes: digits with an optional "-" and decimal part. Leading
-// blanks are skipped, as the reader's rule does.
-bool isNumberText(std::string_view s)
+// The decimal text that the stream's writer makes (not what a user types, rt::isNumberText):
+// digits with an optional "-" and decimal part. Leading blanks are skipped, as the reader's
+// rule does.
+bool isStreamNumber(std::string_view s)
 {
     std::size_t i = s.find_first_not_of(' ');
     if (i == std::string_view::npos)
@@ -384,7 +385,7 @@ rt::Value TVar::READ_TYPE()
         return rt::Value(rt::toUtf8FromFile(readBytes(len())));
     case 'N': {
         std::string digits = readBytes(len());
-        if (!isNumberText(digits))
+        if (!isStreamNumber(digits))
             damaged(READ_PAYLOAD);
         rt::Value n = rt::Val(digits);
         if (n.num() == std::trunc(n.num()))

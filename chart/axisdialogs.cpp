@@ -227,8 +227,16 @@ void EDIT_XACHS(TGraph& g)
     dlg.button(112, [&g, &font] { font = fw::ChooseFontOf(font, g.hWnd()); });
     dlg.check(129, lGrid);
     dlg.button(108, [&g] { X_SKAL(g); });
-    dlg.radio({121, 122, 123, 124}, nMajor);
-    dlg.radio({131, 132, 133, 134}, nMinor);
+    fw::Radio& major = dlg.radio({121, 122, 123, 124}, nMajor);
+    fw::Radio& minor = dlg.radio({131, 132, 133, 134}, nMinor);
+    // Tick mode 1 draws down from a category axis, out of the plot, and up from a numeric axis,
+    // into it; mode 2 the other way.
+    if (g.X_nShow == 2) {
+        for (fw::Radio* r : {&major, &minor}) {
+            r->setText(2, "innen");
+            r->setText(3, "außen");
+        }
+    }
     dlg.button(140).ends(IDOK);
     dlg.button(141).ends(IDCANCEL).cancel();
     if (dlg.Activate() != IDOK)

@@ -6,19 +6,22 @@
 #include "chart/tgraph.h"
 #include "platform/rt/toint.h"
 
-AxisPen::AxisPen(TGraph& g, double nStyle, double nWidth, double nColorIndex) : hdc_(g.hDC)
+namespace {
+
+HPEN AxisPenOf(double nStyle, double nWidth, double nColorIndex)
 {
-    pen_ = nWidth > 0 ? CreatePen(rt::toInt(nStyle), ToCoord(nWidth), COLORTORGB(rt::toInt(nColorIndex)))
+    return nWidth > 0 ? CreatePen(rt::toInt(nStyle), ToCoord(nWidth), COLORTORGB(rt::toInt(nColorIndex)))
                       : CreatePen(PS_NULL, 0, 0);
-    old_ = SelectObject(hdc_, pen_);
 }
 
-AxisPen::~AxisPen()
+}  // namespace
+
+AxisPen::AxisPen(TGraph& g, double nStyle, double nWidth, double nColorIndex)
+    : pen_(AxisPenOf(nStyle, nWidth, nColorIndex)), selected_(g.hDC, pen_)
 {
-    if (old_)
-        SelectObject(hdc_, old_);
-    DeleteObject(pen_);
 }
+
+AxisPen::~AxisPen() = default;
 
 AxisFont::AxisFont(const std::string& cFace, double nSize, double nStyle)
     : height_(rt::toInt(std::fabs(nSize)))
@@ -45,11 +48,8 @@ int AxisTextWidth(TGraph& g, HFONT hFont, const std::string& cText)
     HDC dc = g.hDCSCR ? g.hDCSCR : g.hDC;
     if (!dc)
         return 0;
-    HGDIOBJ old = hFont ? SelectObject(dc, hFont) : 0;
-    const int w = LOWORD(GetTextExtent(dc, cText.c_str()));
-    if (old)
-        SelectObject(dc, old);
-    return w;
+    SelectScope font(dc, hFont);
+    return LOWORD(GetTextExtent(dc, cText.c_str()));
 }
 
 double AxisTrunc(double n, double nFallback)
@@ -61,6 +61,16 @@ double AxisTrunc(double n, double nFallback)
     if (n < -32768)
         return -32768;
     return std::trunc(n);
+}
+
+int StepsUpTo(double nFrom, double nTo, double nStep, int nLimit)
+{
+    if (!(nStep > 0) || !std::isfinite(nFrom) || !std::isfinite(nTo))
+        return -1;
+    const double n = std::floor((nTo - nFrom) / nStep + 1e-9);
+    if (!(n >= 0))
+        return -1;
+    return n > nLimit ? nLimit : int(n);
 }
 
 bool TickEnds(double nMode, double nAt, double nLen, double& nFrom, double& nTo)

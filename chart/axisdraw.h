@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "chart/gdiscope.h"
 #include "platform/win/gdi/gdi.h"
 
 class TGraph;
@@ -24,9 +25,8 @@ public:
     AxisPen& operator=(const AxisPen&) = delete;
 
 private:
-    HDC hdc_;
-    HPEN pen_;
-    HGDIOBJ old_;
+    GdiObject<HPEN> pen_;
+    SelectScope selected_;
 };
 
 // A label font: face, height made negative (a character height), style bits 1 bold (weight 700),
@@ -55,6 +55,12 @@ int AxisTextWidth(TGraph& g, HFONT hFont, const std::string& cText);
 // A computed row or column cut towards zero, kept inside the 16-bit coordinate range; a value
 // that is not a number (the logarithm of a negative value) gives nFallback.
 double AxisTrunc(double n, double nFallback);
+
+// How many steps of nStep go from nFrom up to nTo: the scale's marks are nFrom + i × nStep for
+// i = 0 .. the answer, counted rather than summed, so that a mark the floating point puts a hair
+// beyond nTo (0.1 + 0.1 + 0.1 against 0.3) still counts as on it. -1 when nTo lies below nFrom or
+// the step is not above 0; at most nLimit.
+int StepsUpTo(double nFrom, double nTo, double nStep, int nLimit);
 
 // The two tick ends of a tick mode (1 one way, 2 the other, 3 across, others none) around nAt
 // with length nLen: false for no tick.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "chart/paint.h"
 #include "chart/series_draw.h"
 #include "chart/tgraph.h"
@@ -89,7 +90,7 @@ void BALKEN0(TGraph& g, SeriesArgs& a)
     if (e < 1 || e > 10)
         return;
     GraphElement& el = g.Graph(e);
-    SeriesCanvas canvas(g);
+    ChartCanvas canvas(g);
     const WndArea& plot = g.Area(5);
     const double w = SlotWidth(g);
 
@@ -113,19 +114,21 @@ void BALKEN0(TGraph& g, SeriesArgs& a)
         double v = 0;
         if (NumberOf(a.value(a.nCurPoint, s), v)) {
             SETPEN(canvas.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
-            HBRUSH brush = el.lFill == 1 ? DefBrush(rt::toInt(el.nFillPattern), COLORTORGB(rt::toInt(el.nFillColor)))
-                                         : CreateSolidBrush(RGB(255, 255, 255));
-            const double y = ValueRow(g, axis, ClampToAxis(ya, v));
-            if (y > y0)
-                y0 -= 1;  // a bar hanging below the base line starts on it
-            // The rectangle from its top row down (a fill of an upside-down rectangle is empty).
-            const double top = std::min(y0, y), bottom = std::max(y0, y);
-            if (el.lLine == 1)
-                DRAWREC(canvas.wnd(), top, x, bottom, x + b, brush);
-            else
-                FILLREC(canvas.wnd(), top, x, bottom, x + b, brush);
-            g.SetHotSpot(y0, x, y, x + b, HotTag{3000 + e, 3009 - s});
-            DeleteObject(brush);
+            {
+                const COLORREF fill = COLORTORGB(rt::toInt(el.nFillColor));
+                const GdiObject<HBRUSH> brush(el.lFill == 1 ? DefBrush(rt::toInt(el.nFillPattern), fill)
+                                                            : CreateSolidBrush(RGB(255, 255, 255)));
+                const double y = ValueRow(g, axis, ClampToAxis(ya, v));
+                if (y > y0)
+                    y0 -= 1;  // a bar hanging below the base line starts on it
+                // The rectangle from its top row down (a fill of an upside-down rectangle is empty).
+                const double top = std::min(y0, y), bottom = std::max(y0, y);
+                if (el.lLine == 1)
+                    DRAWREC(canvas.wnd(), top, x, bottom, x + b, brush);
+                else
+                    FILLREC(canvas.wnd(), top, x, bottom, x + b, brush);
+                g.SetHotSpot(y0, x, y, x + b, HotTag{3000 + e, 3009 - s});
+            }  // the brush goes before the pen, made after it
             DELPEN();
         }
         ++a.nCurPoint;

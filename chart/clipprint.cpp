@@ -1,6 +1,9 @@
 // The chart on the clipboard and on the printer: CopyBitMap, CopyMeta, Druck.
 #include "chart/tgraph.h"
+
 #include <algorithm>
+
+#include "chart/gdiscope.h"
 
 #include "platform/fw/dialog.h"
 #include "platform/fw/msgbox.h"
@@ -20,16 +23,13 @@ HBITMAP WindowBitmap(HWND hwnd)
 {
     RECT r{};
     GetClientRect(hwnd, &r);
-    HDC scr = GetDC(hwnd);
+    WindowDC scr(hwnd);
     if (!scr)
         return 0;
-    HDC mem = CreateCompatibleDC(scr);
+    MemoryDC mem(scr);
     HBITMAP bmp = CreateCompatibleBitmap(scr, r.right - r.left, r.bottom - r.top);
-    HGDIOBJ old = SelectObject(mem, bmp);
+    SelectScope drawn(mem, bmp);
     BitBlt(mem, 0, 0, r.right - r.left, r.bottom - r.top, scr, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    ReleaseDC(hwnd, scr);
     return bmp;
 }
 

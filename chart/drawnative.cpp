@@ -1,5 +1,6 @@
 #include "chart/drawnative.h"
 
+#include "chart/gdiscope.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/window.h"
@@ -55,23 +56,6 @@ private:
     COLORREF text_, back_;
 };
 
-// Selects an object for one scope (nothing for 0) and selects back what it replaced.
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : 0) {}
-    ~Selected()
-    {
-        if (old_)
-            SelectObject(dc_, old_);
-    }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
 }  // namespace
 
 void WSAY(HWND hWnd, HDC hDC, double nRow, double nCol, const std::string& cText, std::optional<COLORREF> nClrText,
@@ -83,7 +67,7 @@ void WSAY(HWND hWnd, HDC hDC, double nRow, double nCol, const std::string& cText
     TEXTMETRIC tm{};
     GetTextMetrics(t.dc(), &tm);  // the font held before hFont goes in
     TextColours colours(t.dc(), nClrText.value_or(0x000000), nClrBack.value_or(0xFFFFFF));
-    Selected font(t.dc(), hFont);
+    SelectScope font(t.dc(), hFont);
     int x = lPixel ? ToCoord(nCol) : ToCoord(nCol * tm.tmAveCharWidth);
     int y = lPixel ? ToCoord(nRow) : ToCoord(nRow * tm.tmHeight);
     TextOut(t.dc(), x, y, cText.c_str(), int(cText.size()));
@@ -98,7 +82,7 @@ void WSAYRECT(HWND hWnd, HDC hDC, double nTop, double nLeft, const std::string& 
     TEXTMETRIC tm{};
     GetTextMetrics(t.dc(), &tm);
     TextColours colours(t.dc(), nClrText.value_or(0x000000), nClrBack.value_or(0xFFFFFF));
-    Selected font(t.dc(), hFont);
+    SelectScope font(t.dc(), hFont);
     int left = ToCoord(nLeft), top = ToCoord(nTop);
     RECT rc{left, top, left + ToCoord(nWidth), top + tm.tmHeight + 2};
     ExtTextOut(t.dc(), left, top, ETO_CLIPPED, &rc, cText.c_str(), int(cText.size()));
@@ -124,7 +108,7 @@ int NWNDCHRHEI(HWND hWnd, HFONT hFont)
     TextDC t(hWnd, 0);
     if (!t.dc())
         return 0;
-    Selected font(t.dc(), hFont);
+    SelectScope font(t.dc(), hFont);
     TEXTMETRIC tm{};
     GetTextMetrics(t.dc(), &tm);
     return tm.tmHeight;
@@ -132,7 +116,7 @@ int NWNDCHRHEI(HWND hWnd, HFONT hFont)
 
 void RECTANGLE(HDC hDC, double nTop, double nLeft, double nBottom, double nRight, HGDIOBJ hObject)
 {
-    Selected obj(hDC, hObject);
+    SelectScope obj(hDC, hObject);
     Rectangle(hDC, ToCoord(nLeft), ToCoord(nTop), ToCoord(nRight), ToCoord(nBottom));
 }
 
@@ -186,28 +170,23 @@ COLORREF COLORTORGB(int nIndex)
 
 bool WNDTOCLPB(HWND hWnd)
 {
-    HDC wdc = GetDC(hWnd);
+    WindowDC wdc(hWnd);
     if (!wdc)
         return false;
-    HDC mem = CreateCompatibleDC(wdc);
+    MemoryDC mem(wdc);
     RECT rc{};
     GetClientRect(hWnd, &rc);
-    HBITMAP bm = CreateCompatibleBitmap(wdc, rc.right, rc.bottom);
-    bool ok = false;
-    if (mem && bm) {
-        HGDIOBJ old = SelectObject(mem, bm);
+    GdiObject<HBITMAP> bm(CreateCompatibleBitmap(wdc, rc.right, rc.bottom));
+    if (!mem || !bm)
+        return false;
+    {
+        SelectScope drawn(mem, bm);
         BitBlt(mem, 0, 0, rc.right, rc.bottom, wdc, 0, 0, SRCCOPY);
-        ok = SetClipboardData(CF_BITMAP, bm) != 0;
-        SelectObject(mem, old);
-        if (!ok)
-            DeleteObject(bm);  // not taken: still ours
-    } else if (bm) {
-        DeleteObject(bm);
     }
-    if (mem)
-        DeleteDC(mem);
-    ReleaseDC(hWnd, wdc);
-    return ok;
+    if (SetClipboardData(CF_BITMAP, bm) == 0)
+        return false;  // not taken: still ours, deleted here
+    bm.release();      // the clipboard's now
+    return true;
 }
 
 bool MTFTOCLIP(HMETAFILE hMetaFile)

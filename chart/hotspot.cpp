@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "chart/gdiscope.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/window.h"
 #include "platform/rt/toint.h"
@@ -37,24 +39,20 @@ std::pair<double, double> EllipsePoint(const HotSpot& s, double a)
 
 HRGN CR_ELL_RGN(const HotSpot& s)
 {
-    HRGN e = CreateEllipticRgn(rt::toInt(s.nLeft - s.nRight), rt::toInt(s.nTop - s.nBottom), rt::toInt(s.nLeft + s.nRight),
-                               rt::toInt(s.nTop + s.nBottom));
-    HRGN h1 = HalfRegion(s, s.nStart, s.nStart + kPi / 2);
-    HRGN h2 = HalfRegion(s, s.nEnd, s.nEnd - kPi / 2);
+    const GdiObject<HRGN> e(CreateEllipticRgn(rt::toInt(s.nLeft - s.nRight), rt::toInt(s.nTop - s.nBottom),
+                                              rt::toInt(s.nLeft + s.nRight), rt::toInt(s.nTop + s.nBottom)));
+    const GdiObject<HRGN> h1(HalfRegion(s, s.nStart, s.nStart + kPi / 2));
+    const GdiObject<HRGN> h2(HalfRegion(s, s.nEnd, s.nEnd - kPi / 2));
     HRGN out = CreateRectRgn(0, 0, 0, 0);
     if (s.nEnd - s.nStart <= kPi) {
         CombineRgn(out, e, h1, RGN_AND);
         CombineRgn(out, out, h2, RGN_AND);
     } else {
-        HRGN c = CreateRectRgn(0, 0, 0, 0);
+        const GdiObject<HRGN> c(CreateRectRgn(0, 0, 0, 0));
         CombineRgn(c, e, h1, RGN_DIFF);
         CombineRgn(c, c, h2, RGN_DIFF);
         CombineRgn(out, e, c, RGN_DIFF);
-        DeleteObject(c);
     }
-    DeleteObject(e);
-    DeleteObject(h1);
-    DeleteObject(h2);
     return out;
 }
 
@@ -62,10 +60,8 @@ bool HotSpotHolds(const HotSpot& s, double nRow, double nCol)
 {
     if (!s.lPie)
         return s.nTop <= nRow && nRow <= s.nBottom && s.nLeft <= nCol && nCol <= s.nRight;
-    HRGN r = CR_ELL_RGN(s);
-    const bool in = PtInRegion(r, rt::toInt(nCol), rt::toInt(nRow));
-    DeleteObject(r);
-    return in;
+    const GdiObject<HRGN> r(CR_ELL_RGN(s));
+    return PtInRegion(r, rt::toInt(nCol), rt::toInt(nRow));
 }
 
 int GET_HOT_SP(TGraph& g, double nRow, double nCol)
@@ -126,7 +122,7 @@ std::vector<std::pair<double, double>> MarkHandles(TGraph& g)
         return out;
     }
     const int id = s.id();
-    if (id >= 3001 && id <= 3010 && g.Graph(id - 3000).nHitKind == 3) {
+    if (id >= 3001 && id <= 3010 && g.HitKind(id - 3000) == 3) {
         out.push_back({(s.nTop + s.nBottom) / 2, (s.nLeft + s.nRight) / 2});
         return out;
     }
@@ -142,18 +138,15 @@ void SHOW_MARK(TGraph& g)
     const auto handles = MarkHandles(g);
     if (handles.empty())
         return;
-    const bool own = g.hDC == 0;
-    HDC dc = own ? GetDC(g.hWnd()) : g.hDC;
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    // Straight into the window when no run holds a context.
+    std::optional<WindowDC> window;
+    if (g.hDC == 0)
+        window.emplace(g.hWnd());
+    HDC dc = window ? window->get() : g.hDC;
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(128, 128, 128)));
+    SelectScope withPen(dc, pen);
+    SelectScope withBrush(dc, brush);
     for (auto [row, col] : handles)
         Rectangle(dc, rt::toInt(col - 5), rt::toInt(row - 5), rt::toInt(col + 5), rt::toInt(row + 5));
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    if (own)
-        ReleaseDC(g.hWnd(), dc);
 }

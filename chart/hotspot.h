@@ -36,7 +36,7 @@ void TG_LCLICKE(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
 void TG_RCLICKE(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
 void TG_MMOVED(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
 void TG_LDBLCLI(TGraph& oGraph, int nRow, int nCol, int nKeyFlags);
-// The event hook: keeps lLButtonDown from the button messages.
+// The event hook: keeps lLButtonDown and the press point from the button messages.
 void MYEVENTHAN(TGraph& oGraph, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // One pass of a drag loop: false once the button was up before the pass; else takes the
 // pending button messages of the window (and a lost capture as a release) into lLButtonDown
@@ -44,6 +44,10 @@ void MYEVENTHAN(TGraph& oGraph, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // aCursor receives the cursor for the pass in client coordinates: the release's point on the
 // pass that sees the release (the mouse may have gone on since), else where it is now.
 bool DragButtonHeld(TGraph& oGraph, HWND hWnd, POINT& aCursor);
+// Where a drag starts from, in client coordinates: the point where the button went down (a
+// quick gesture may have taken the cursor far from it before the drag's loop runs), or the
+// cursor when no press was seen.
+POINT DragStartPoint(const TGraph& oGraph, HWND hWnd);
 // The slice drag: moves the selected slice along its mid line while the left button is down.
 void MOVE_KUCHE(TGraph& oGraph, int nRow, int nCol, HotSpot& aSpot);
 // The double-click dispatch for the hot spot at index nSpot.

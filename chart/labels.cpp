@@ -74,7 +74,7 @@ void SHOW_BESCH(TGraph& g)
         return;
     const WndArea& P = g.Area(5);
     const double pw = P.nRight - P.nLeft, ph = P.nBottom - P.nTop;
-    LegendCanvas canvas(g);
+    ChartCanvas canvas(g);
     for (std::size_t i = 0; i < g.aBeschrift.size(); ++i) {
         Beschriftung& b = g.aBeschrift[i];
         LegendFont font(b.cFont, b.nFontSize, b.nFontStyle);

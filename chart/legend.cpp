@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "chart/legend_box.h"
 #include "chart/paint.h"
 #include "chart/tsymbol.h"
@@ -105,7 +106,7 @@ void SHOW_LEGEN(TGraph& g, SeriesArgs& a)
     const double right = left + size.nWidth;
     const double bottom = top + size.nHeight;
 
-    LegendCanvas canvas(g);
+    ChartCanvas canvas(g);
     fw::TWindow* wnd = canvas.wnd();
     BoxLook look;
     look.lFrame = L.lFrame == 1;
@@ -125,7 +126,7 @@ void SHOW_LEGEN(TGraph& g, SeriesArgs& a)
         GraphElement& e = g.Graph(en.nLine - 1);
         const bool line = e.lLine == 1;
         SETPEN(wnd, rt::toInt(e.nLineStyle), line ? e.nLineWidth : 0, COLORTORGB(rt::toInt(e.nLineColor)));
-        if (e.nHitKind == 4 || g.nGraphTyp == 2) {
+        if (g.HitKind(en.nLine - 1) == 4 || g.nGraphTyp == 2) {
             if (line)
                 DRAWLINE(wnd, b - h / 2, x, b - h / 2, x + 2 * c);
             TSymbol sym(wnd, rt::toInt(e.nMarkStyle), rt::toInt(e.nMarkColor), rt::toInt(e.nMarkFill), canvas.ownWindow(), PS_SOLID,
@@ -133,10 +134,10 @@ void SHOW_LEGEN(TGraph& g, SeriesArgs& a)
             sym.Draw(b - h / 2, x + c);
             sym.Release();
         } else {
-            HBRUSH brush = e.lFill == 1 ? g.DefBrush(rt::toInt(e.nFillPattern), COLORTORGB(rt::toInt(e.nFillColor)))
-                                        : CreateSolidBrush(RGB(255, 255, 255));
+            const COLORREF fill = COLORTORGB(rt::toInt(e.nFillColor));
+            const GdiObject<HBRUSH> brush(e.lFill == 1 ? g.DefBrush(rt::toInt(e.nFillPattern), fill)
+                                                       : CreateSolidBrush(RGB(255, 255, 255)));
             DRAWREC(wnd, b - 1.1 * h, x, b + 0.05 * h, x + 2 * c, brush);
-            DeleteObject(brush);
         }
         DELPEN();
         WDRAWTEXT2(g, b - h, x + 2 * c + 5, en.cText, COLORTORGB(rt::toInt(L.nFontColor)), en.nWidth, font.handle(), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "chart/hotspot.h"
 #include "platform/fw/dialog.h"
 #include "platform/fw/fontdlg.h"
@@ -16,23 +17,7 @@
 #include "platform/win/window.h"
 #include "platform/rt/toint.h"
 
-// ---- Canvas and font ---------------------------------------------------------------------------------
-
-LegendCanvas::LegendCanvas(TGraph& g)
-{
-    fw::TWindow* own = g.Window();
-    if (own && g.hDC && own->hDC == g.hDC) {
-        wnd_ = own;
-        return;
-    }
-    standIn_ = std::make_unique<fw::TWindow>();
-    standIn_->hDC = g.hDC;
-    wnd_ = standIn_.get();
-}
-
-LegendCanvas::~LegendCanvas() = default;
-
-HDC LegendCanvas::dc() const { return wnd_ ? wnd_->hDC : 0; }
+// ---- Font ----------------------------------------------------------------------------------------------
 
 LegendFont::LegendFont(const std::string& cFace, double nSize, double nStyle) : height_(std::fabs(nSize))
 {
@@ -52,40 +37,38 @@ double LegendTextWidth(TGraph& g, HFONT hFont, const std::string& cText)
     HDC dc = g.hDCSCR ? g.hDCSCR : g.hDC;
     if (!dc)
         return 0;
-    HGDIOBJ old = hFont ? SelectObject(dc, hFont) : 0;
-    const int w = LOWORD(GetTextExtent(dc, cText.c_str()));
-    if (old)
-        SelectObject(dc, old);
-    return w;
+    SelectScope font(dc, hFont);
+    return LOWORD(GetTextExtent(dc, cText.c_str()));
 }
 
 // ---- The box -------------------------------------------------------------------------------------------
 
-void DrawLegendBox(TGraph& g, LegendCanvas& canvas, double nTop, double nLeft, double nBottom, double nRight,
+void DrawLegendBox(TGraph& g, ChartCanvas& canvas, double nTop, double nLeft, double nBottom, double nRight,
                    const BoxLook& look)
 {
     fw::TWindow* wnd = canvas.wnd();
     HDC dc = canvas.dc();
     SETPEN(wnd, rt::toInt(look.nFrameStyle), look.nFrameWidth, COLORTORGB(rt::toInt(look.nFrameColor)));
-    HBRUSH brush = look.lFill ? g.DefBrush(rt::toInt(look.nFillPattern), COLORTORGB(rt::toInt(look.nFillColor))) : 0;
-    // A hatch lies on the chosen background colour instead of whatever the context holds.
-    const bool hatched = brush && look.nFillPattern >= 1 && look.nFillPattern <= 6;
-    int oldMode = 0;
-    COLORREF oldBack = 0;
-    if (hatched) {
-        oldMode = SetBkMode(dc, OPAQUE);
-        oldBack = SetBkColor(dc, COLORTORGB(rt::toInt(look.nFillBack)));
-    }
-    if (look.lFrame)
-        DRAWREC(wnd, nTop, nLeft, nBottom, nRight, brush);
-    else if (brush)
-        FILLREC(wnd, nTop, nLeft, nBottom, nRight, brush);
-    if (hatched) {
-        SetBkColor(dc, oldBack);
-        SetBkMode(dc, oldMode);
-    }
-    if (brush)
-        DeleteObject(brush);
+    {
+        const COLORREF fill = COLORTORGB(rt::toInt(look.nFillColor));
+        GdiObject<HBRUSH> brush(look.lFill ? g.DefBrush(rt::toInt(look.nFillPattern), fill) : 0);
+        // A hatch lies on the chosen background colour instead of whatever the context holds.
+        const bool hatched = brush && look.nFillPattern >= 1 && look.nFillPattern <= 6;
+        int oldMode = 0;
+        COLORREF oldBack = 0;
+        if (hatched) {
+            oldMode = SetBkMode(dc, OPAQUE);
+            oldBack = SetBkColor(dc, COLORTORGB(rt::toInt(look.nFillBack)));
+        }
+        if (look.lFrame)
+            DRAWREC(wnd, nTop, nLeft, nBottom, nRight, brush);
+        else if (brush)
+            FILLREC(wnd, nTop, nLeft, nBottom, nRight, brush);
+        if (hatched) {
+            SetBkColor(dc, oldBack);
+            SetBkMode(dc, oldMode);
+        }
+    }  // the brush is deleted before the pen, as it was made after it
     DELPEN();
 }
 
@@ -97,14 +80,11 @@ namespace {
 // back, the capture ends and the context is given back.
 class DragScope {
 public:
-    DragScope(HWND hwnd, DraggedBox& box) : hwnd_(hwnd), dc_(GetDC(hwnd)), box_(box) { SetCapture(hwnd_); }
+    DragScope(HWND hwnd, DraggedBox& box) : dc_(hwnd), capture_(hwnd), box_(box) {}
     ~DragScope()
     {
-        if (GetCapture() == hwnd_)
-            ReleaseCapture();
         if (shown_)
             invert();
-        ReleaseDC(hwnd_, dc_);
     }
     DragScope(const DragScope&) = delete;
     DragScope& operator=(const DragScope&) = delete;
@@ -123,8 +103,8 @@ private:
         RECT r{ToCoord(box_.nLeft), ToCoord(box_.nTop), ToCoord(box_.nRight), ToCoord(box_.nBottom)};
         InvertRect(dc_, &r);
     }
-    HWND hwnd_;
-    HDC dc_;
+    WindowDC dc_;
+    CaptureScope capture_;
     DraggedBox& box_;
     bool shown_ = false;
 };
@@ -138,11 +118,8 @@ DraggedBox DragLegendBox(TGraph& g, HotSpot& spot)
     if (!hwnd)
         return box;
     DragScope drag(hwnd, box);
-    // Measured from where the cursor is as the drag starts: a move the first look at the queue
-    // lets in counts.
-    POINT ref{};
-    GetCursorPos(&ref);
-    ScreenToClient(hwnd, &ref);
+    // Measured from the press: the cursor may be far from it when the loop starts.
+    POINT ref = DragStartPoint(g, hwnd);
     POINT pt{};
     while (DragButtonHeld(g, hwnd, pt)) {
         const double dr = pt.y - ref.y, dc = pt.x - ref.x;

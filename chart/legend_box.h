@@ -1,12 +1,11 @@
-// What the legend and the free labels share: the window object their drawing helpers draw
-// through, the font of their texts, the framed and filled box around them, the drag of that
-// box with the mouse, the font choice SCHRIFT, and the frame and fill controls of their
-// property dialogs.
+// What the legend and the free labels share: the font of their texts, the framed and filled
+// box around them, the drag of that box with the mouse, the font choice SCHRIFT, and the frame
+// and fill controls of their property dialogs.
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "chart/canvas.h"
 #include "chart/tgraph.h"
 #include "platform/win/gdi/gdi.h"
 
@@ -14,27 +13,6 @@ class TDialog;
 namespace fw {
 class TWindow;
 }
-
-// The window object that SETPEN, DRAWREC, TSymbol and the other helpers draw through during a
-// run: the chart's own window when it holds the run's context, otherwise a stand-in carrying
-// the run's context (a chart on a caller-made window, a drawer called with a context of its own
-// in hDC).
-class LegendCanvas {
-public:
-    explicit LegendCanvas(TGraph& g);
-    ~LegendCanvas();
-    LegendCanvas(const LegendCanvas&) = delete;
-    LegendCanvas& operator=(const LegendCanvas&) = delete;
-
-    fw::TWindow* wnd() const { return wnd_; }
-    HDC dc() const;
-    // True when wnd() is the chart's own window (a marker may take a context reference of it).
-    bool ownWindow() const { return !standIn_; }
-
-private:
-    fw::TWindow* wnd_ = nullptr;
-    std::unique_ptr<fw::TWindow> standIn_;
-};
 
 // The font of a legend or a label: face, the height made negative (a character height), style
 // bits 1 bold (weight 700), 2 italic, 4 underline. Its nominal height is the absolute value of
@@ -74,7 +52,7 @@ struct BoxLook {
 // Draws the box into the run's context: with a frame, a rectangle in the frame pen, filled when
 // there is a fill, else its outline; with a fill alone, the filled rectangle without an outline;
 // with neither, nothing. A hatched fill lies on the background colour nFillBack.
-void DrawLegendBox(TGraph& g, LegendCanvas& canvas, double nTop, double nLeft, double nBottom, double nRight,
+void DrawLegendBox(TGraph& g, ChartCanvas& canvas, double nTop, double nLeft, double nBottom, double nRight,
                    const BoxLook& look);
 
 // The drag of a box with the left button held: the box starts as the spot's rectangle, the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "chart/series_draw.h"
 #include "chart/dlglists.h"
 #include "chart/tgraph.h"
@@ -61,7 +62,7 @@ void LINIEN0(TGraph& g, SeriesArgs& a)
     if (e < 1 || e > 10)
         return;
     GraphElement& el = g.Graph(e);
-    SeriesCanvas canvas(g);
+    ChartCanvas canvas(g);
     const WndArea& plot = g.Area(5);
     const double w = SlotWidth(g);
     const int axis = SeriesAxis(g, s);
@@ -114,7 +115,7 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
     if (e < 1 || e > 10)
         return;
     GraphElement& el = g.Graph(e);
-    SeriesCanvas canvas(g);
+    ChartCanvas canvas(g);
     const WndArea& plot = g.Area(5);
     const double w = SlotWidth(g);
     const int axis = SeriesAxis(g, s);
@@ -150,16 +151,17 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
 
     // The fill without a border.
     SETPEN(canvas.wnd(), 0, 0, 0);
-    HBRUSH brush = el.lFill == 1 ? DefBrush(rt::toInt(el.nFillPattern), COLORTORGB(rt::toInt(el.nFillColor)))
-                                 : CreateSolidBrush(RGB(255, 255, 255));
-    HGDIOBJ old = SelectObject(canvas.dc(), brush);
-    // Every vertex: an area may hold as many points as the sheet (POLYGON stops at 100).
-    std::vector<POINT> pts(n);
-    for (std::size_t i = 0; i < n; ++i)
-        pts[i] = POINT{ToCoord(cols[i]), ToCoord(rows[i])};
-    Polygon(canvas.dc(), pts.data(), int(n));
-    SelectObject(canvas.dc(), old);
-    DeleteObject(brush);
+    {
+        const COLORREF fill = COLORTORGB(rt::toInt(el.nFillColor));
+        GdiObject<HBRUSH> brush(el.lFill == 1 ? DefBrush(rt::toInt(el.nFillPattern), fill)
+                                              : CreateSolidBrush(RGB(255, 255, 255)));
+        SelectScope selected(canvas.dc(), brush);
+        // Every vertex: an area may hold as many points as the sheet (POLYGON stops at 100).
+        std::vector<POINT> pts(n);
+        for (std::size_t i = 0; i < n; ++i)
+            pts[i] = POINT{ToCoord(cols[i]), ToCoord(rows[i])};
+        Polygon(canvas.dc(), pts.data(), int(n));
+    }
     DELPEN();
 
     // The outline: left edge, top edges, right edge; not the base line.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "chart/gdiscope.h"
 #include "chart/hotspot.h"
 #include "chart/parts.h"
 #include "platform/rt/numeric.h"
@@ -116,7 +117,7 @@ void ACTION_HOT(TGraph& g, int nSpot)
     } else if (ElementId(id)) {
         // Element 0 does not exist: id 3000 opens nothing.
         const int n = id - 3000;
-        switch (int(g.Graph(n).nHitKind)) {
+        switch (g.HitKind(n)) {
         case 4:
             if (p.EDIT_LINIE)
                 p.EDIT_LINIE(g, n);
@@ -147,12 +148,26 @@ void ACTION_HOT(TGraph& g, int nSpot)
 
 // ---- Moves and drags ------------------------------------------------------------------------------------
 
-void MYEVENTHAN(TGraph& g, UINT nMsg, WPARAM, LPARAM)
+void MYEVENTHAN(TGraph& g, UINT nMsg, WPARAM, LPARAM lParam)
 {
-    if (nMsg == WM_LBUTTONDOWN)
+    if (nMsg == WM_LBUTTONDOWN) {
         g.lLButtonDown = true;
-    else if (nMsg == WM_LBUTTONUP)
+        g.lPressed = true;
+        g.aPressPoint = POINT{int16_t(LOWORD(DWORD(lParam))), int16_t(HIWORD(DWORD(lParam)))};
+    } else if (nMsg == WM_LBUTTONUP) {
         g.lLButtonDown = false;
+        g.lPressed = false;
+    }
+}
+
+POINT DragStartPoint(const TGraph& g, HWND hwnd)
+{
+    if (g.lPressed)
+        return g.aPressPoint;
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hwnd, &pt);
+    return pt;
 }
 
 bool DragButtonHeld(TGraph& g, HWND hwnd, POINT& cursor)
@@ -163,16 +178,20 @@ bool DragButtonHeld(TGraph& g, HWND hwnd, POINT& cursor)
     if (PeekMessage(&msg, hwnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
         g.lLButtonDown = true;
     const bool released = PeekMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE);
-    if (released)
+    if (released) {
         g.lLButtonDown = false;
+        g.lPressed = false;
+    }
     if (released && (msg.pt.x || msg.pt.y))
         cursor = msg.pt;
     else
         GetCursorPos(&cursor);
     ScreenToClient(hwnd, &cursor);
     // Whoever takes the mouse away ends the drag as the button's release does.
-    if (GetCapture() != hwnd)
+    if (GetCapture() != hwnd) {
         g.lLButtonDown = false;
+        g.lPressed = false;
+    }
     return true;
 }
 
@@ -194,13 +213,15 @@ void TG_MMOVED(TGraph& g, int nRow, int nCol, int nKeyFlags)
         Dragging(g, [&] { p.MOVE_LEGEN(g, nRow, nCol, *s); });
 }
 
-void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
+namespace {
+
+// The loop of the slice drag: the slice's region follows the cursor along its mid line, shown
+// inverted, until the button is released. Answers where it was let go, in percent of the radius
+// (the percentage shown last).
+double DragSlice(TGraph& g, HWND hwnd, HotSpot& spot)
 {
-    const HWND hwnd = g.hWnd();
-    if (!hwnd)
-        return;
-    HRGN rgn = CR_ELL_RGN(spot);
-    HDC dc = GetDC(hwnd);
+    const GdiObject<HRGN> rgn(CR_ELL_RGN(spot));
+    const WindowDC dc(hwnd);
 
     const double m = spot.nStart + (spot.nEnd - spot.nStart) / 2;
     const auto [pRow, pCol] = EllipsePoint(spot, m);
@@ -223,49 +244,59 @@ void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
         return {row, std::floor(cCol + (row - cRow) * ik + 0.5)};
     };
 
-    SetCapture(hwnd);
-    bool shown = false;
-    double pct = 0;
-    // Measured from where the cursor is as the drag starts: a move the first look at the queue
-    // lets in counts.
-    POINT pt{};
-    GetCursorPos(&pt);
-    ScreenToClient(hwnd, &pt);
-    auto [refRow, refCol] = along(pt);
-    while (DragButtonHeld(g, hwnd, pt)) {
+    // How far the slice stands out as it lies now, in percent of the radius (negative beyond
+    // the centre).
+    auto percent = [&] {
         const double baseRow = spot.nTop + spot.nDepth;
         double d = std::hypot(baseRow - g.nKuchY, spot.nLeft - g.nKuchX);
         const int sign = (g.nKuchY - baseRow >= 0) ? 1 : -1;
         if (sign != side)
             d = -d;
-        pct = rt::div0(d, spot.nBottom) * 100;
+        return rt::div0(d, spot.nBottom) * 100;
+    };
 
-        const auto [row, col] = along(pt);
-        const std::string label = rt::Str(pct, 3) + "%  ";
-        TextOut(dc, 5, 10, label.c_str());
-
-        const double dr = row - refRow, dc_ = col - refCol;
-        if ((dr != 0 || dc_ != 0) && shown) {
-            InvertRgn(dc, rgn);
-            shown = false;
+    bool shown = false;
+    double pct = percent();
+    {
+        const CaptureScope capture(hwnd);
+        // Measured from the press: the cursor may be far from it when the loop starts.
+        POINT pt = DragStartPoint(g, hwnd);
+        auto [refRow, refCol] = along(pt);
+        while (DragButtonHeld(g, hwnd, pt)) {
+            const auto [row, col] = along(pt);
+            const double dr = row - refRow, dc_ = col - refCol;
+            if ((dr != 0 || dc_ != 0) && shown) {
+                InvertRgn(dc, rgn);
+                shown = false;
+            }
+            OffsetRgn(rgn, rt::toInt(dc_), rt::toInt(dr));
+            spot.nTop += dr;
+            spot.nLeft += dc_;
+            if (!shown) {
+                InvertRgn(dc, rgn);
+                shown = true;
+            }
+            refRow = row;
+            refCol = col;
+            // Where the slice now stands: what the release stores.
+            pct = percent();
+            const std::string label = rt::Str(pct, 3) + "%  ";
+            TextOut(dc, 5, 10, label.c_str());
         }
-        OffsetRgn(rgn, rt::toInt(dc_), rt::toInt(dr));
-        spot.nTop += dr;
-        spot.nLeft += dc_;
-        if (!shown) {
-            InvertRgn(dc, rgn);
-            shown = true;
-        }
-        refRow = row;
-        refCol = col;
     }
-    if (GetCapture() == hwnd)
-        ReleaseCapture();
     if (shown)
         InvertRgn(dc, rgn);
-    ReleaseDC(hwnd, dc);
-    DeleteObject(rgn);
+    return pct;
+}
 
+}  // namespace
+
+void MOVE_KUCHE(TGraph& g, int, int, HotSpot& spot)
+{
+    const HWND hwnd = g.hWnd();
+    if (!hwnd)
+        return;
+    const double pct = DragSlice(g, hwnd, spot);
     const int n = spot.id() - 3000;
     if (g.aKuchenOff.size() < 10)
         g.aKuchenOff.resize(10, 0);

@@ -1,6 +1,8 @@
 // The chart's outputs: placeable metafile files, clipboard copies, printing.
 #include "chart/outputs.h"
 
+#include "chart/gdiscope.h"
+
 #include <cstdint>
 
 #include "platform/rt/files.h"
@@ -58,13 +60,9 @@ WmfResult MAKEWMF(const std::string& cSource, const std::string& cTarget, int* n
 
 void MetaBackground(HDC dc)
 {
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+    GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(255, 255, 255)));
+    SelectScope withPen(dc, pen);
+    SelectScope withBrush(dc, brush);
     Rectangle(dc, 0, 0, 640, 480);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
 }

@@ -2,13 +2,16 @@
 #include "chart/paint.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "chart/drawnative.h"
+#include "chart/gdiscope.h"
 #include "chart/hotspot.h"
 #include "chart/outputs.h"
 #include "chart/parts.h"
 #include "chart/scaling.h"
+#include "chart/yaxis.h"
 #include "platform/rt/numeric.h"
 #include "platform/rt/text.h"
 #include "platform/win/gdi/gdi.h"
@@ -23,9 +26,33 @@ int floorHalf(double v) { return rt::toInt(std::floor(v + 0.5)); }
 
 // ---- Texts -------------------------------------------------------------------------------------------
 
+namespace {
+
+// n in exponent form with up to six significant digits, the mantissa without trailing zeros:
+// 1.25E+11, 1E+12, 2.5E-07.
+std::string ExponentText(double n)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, 5);
+    std::string s(buf, r.ptr);
+    const std::size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
+    while (mantissa.find('.') != std::string::npos && (mantissa.back() == '0' || mantissa.back() == '.'))
+        mantissa.pop_back();
+    if (exponent.size() < 3)  // the sign and two digits at least
+        exponent.insert(1, 3 - exponent.size(), '0');
+    return mantissa + "E" + exponent;
+}
+
+}  // namespace
+
 std::string STR2(double n)
 {
     std::string s = rt::AllTrim(rt::Str(n, 20, 7));
+    // What does not fit the field of 20 characters with 7 decimals, and what is too small for
+    // them, in exponent form.
+    if (std::isfinite(n) && (s.find('*') != std::string::npos || (n != 0 && std::fabs(n) < 1e-6)))
+        return ExponentText(n);
     if (s.find('.') != std::string::npos) {
         while (!s.empty() && s.back() == '0')
             s.pop_back();
@@ -54,10 +81,8 @@ void WDRAWTEXT2(TGraph& g, double nRow, double nCol, const std::string& cText, C
         w = *nWidth;
     } else {
         HDC scr = g.hDCSCR ? g.hDCSCR : dc;
-        HGDIOBJ old = oFont ? SelectObject(scr, oFont) : 0;
+        SelectScope font(scr, oFont);
         w = LOWORD(GetTextExtent(scr, cText.c_str()));
-        if (old)
-            SelectObject(scr, old);
     }
     const double y = nRow + FontHeight(oFont);
     UINT align = TA_CENTER;
@@ -76,14 +101,12 @@ void WDRAWTEXT2(TGraph& g, double nRow, double nCol, const std::string& cText, C
     default:
         break;
     }
-    HGDIOBJ oldFont = oFont ? SelectObject(dc, oFont) : 0;
+    SelectScope font(dc, oFont);
     UINT oldAlign = SetTextAlign(dc, align | TA_BOTTOM);
     SetTextColor(dc, nRGB);
     SetBkMode(dc, TRANSPARENT);
     TextOut(dc, CutCoord(x), CutCoord(y), cText.c_str());
     SetTextAlign(dc, oldAlign);
-    if (oldFont)
-        SelectObject(dc, oldFont);
 }
 
 // ---- Layout ------------------------------------------------------------------------------------------
@@ -93,7 +116,16 @@ int AxisBandWidth(const YAchse& a)
     const double charW = std::fabs(a.nFontSize * 0.6);
     double w = 0;
     if (a.nKind == 1) {
-        std::size_t len = a.lNoLabels ? 0 : std::max(rt::charCount(STR2(a.nMin)), rt::charCount(STR2(a.nMax)));
+        // Wide enough for the widest label drawn on it (the texts of the minimum and the
+        // maximum when no label can be drawn).
+        std::size_t len = 0;
+        if (!a.lNoLabels) {
+            const std::vector<double> labels = AxisLabelValues(a);
+            for (double v : labels)
+                len = std::max(len, rt::charCount(STR2(v)));
+            if (labels.empty())
+                len = std::max(rt::charCount(STR2(a.nMin)), rt::charCount(STR2(a.nMax)));
+        }
         w = double(len) * charW + 15;
     } else if (a.nKind == 2) {
         w = (a.lNoLabels ? 0 : 2 * charW) + 5;
@@ -259,6 +291,33 @@ void SHOW_GRAFI(TGraph& g)
 
 namespace {
 
+// A hot spot by what it is: its id and, of the spots with that id, which one in list order.
+struct SpotName {
+    int nId = 0;
+    int nOrdinal = 0;  // 0: no spot
+};
+
+SpotName NameOfSpot(TGraph& g, int nSpot)
+{
+    if (nSpot < 1 || std::size_t(nSpot) > g.aHotSpot.size())
+        return {};
+    const int id = g.Spot(nSpot).id();
+    int k = 0;
+    for (int i = 1; i <= nSpot; ++i)
+        k += g.Spot(i).id() == id;
+    return {id, k};
+}
+
+// The index of the spot so named in the list, 0 when there is none.
+int SpotNamed(TGraph& g, const SpotName& name)
+{
+    int k = 0;
+    for (std::size_t i = 0; name.nOrdinal > 0 && i < g.aHotSpot.size(); ++i)
+        if (g.aHotSpot[i].id() == name.nId && ++k == name.nOrdinal)
+            return int(i + 1);
+    return 0;
+}
+
 // Step 6: the unfiltered rows and columns from index 2 on.
 void CountSheet(TGraph& g)
 {
@@ -326,9 +385,10 @@ void TGraph::Refresh()
         rect = ScreenRect(hWnd_);
         RECT client{};
         GetClientRect(hWnd_, &client);
-        HBRUSH bg = CreateSolidBrush(hWnd_ ? GetWindowBackground(hWnd_) : RGB(255, 255, 255));
-        FillRect(hDCSCR, &client, bg);
-        DeleteObject(bg);
+        {
+            const GdiObject<HBRUSH> bg(CreateSolidBrush(hWnd_ ? GetWindowBackground(hWnd_) : RGB(255, 255, 255)));
+            FillRect(hDCSCR, &client, bg);
+        }
         if (!lShowDia || (hWnd_ && IsIconic(hWnd_))) {
             ReleaseDC(hWnd_, hDCSCR);
             return;
@@ -341,7 +401,13 @@ void TGraph::Refresh()
     if (hWnd_)
         SetWindowText(hWnd_, Caption());
     Cnt_YAchse();
+    // The selection names a part of the chart, not a place in the list: it follows that part to
+    // its place in the new list, and goes with it when the part is no longer drawn.
+    const SpotName marked = NameOfSpot(*this, nMark);
     aHotSpot.clear();
+    // Before the layout, which measures the axes' labels: a scale that cannot be drawn is laid
+    // out as the fall-back scale it is drawn with, the first time as every time after.
+    KeepScalesDrawable(*this);
     GET_WNDARE(*this, rect);
     for (int i = 1; i <= nAnYAchsen; ++i) {
         const WndArea& b = Area(5 + i);
@@ -351,7 +417,6 @@ void TGraph::Refresh()
 
     if (nAnX > 0 && nAnY > 0) {
         auto& parts = Parts();
-        KeepScalesDrawable(*this);
         if (aYAchse[0].nKind == 1) {
             if (parts.SHOW_1YACH)
                 parts.SHOW_1YACH(*this);
@@ -370,7 +435,10 @@ void TGraph::Refresh()
         if (parts.SHOW_BESCH)
             parts.SHOW_BESCH(*this);
         SORT_MARK(*this);
+        nMark = SpotNamed(*this, marked);
         SHOW_MARK(*this);
+    } else {
+        nMark = SpotNamed(*this, marked);
     }
 
     if (toPrinter) {

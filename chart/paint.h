@@ -9,8 +9,8 @@
 
 // The layout of a run: aWndAreas from the drawing rectangle (top and left 0).
 void GET_WNDARE(TGraph& oGraph, const WndArea& aRect);
-// Band width of value axis i (rounded): labels of kind 1 by the longer of STR2(min) and
-// STR2(max), kind 2 two characters; 0 for the other kinds.
+// Band width of value axis i (rounded): labels of kind 1 by the longest STR2 of the values it
+// labels, kind 2 two characters; 0 for the other kinds.
 int AxisBandWidth(const YAchse& a);
 // Height of the category band and of the percentile band.
 int CategoryBandHeight(const TGraph& g);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "chart/series_draw.h"
 #include "chart/sheetsource.h"
 #include "chart/tgraph.h"
@@ -182,7 +183,24 @@ HBRUSH FillBrush(const GraphElement& el, bool lSide)
 // A point as {column, row}.
 struct Pt {
     int col = 0, row = 0;
+    bool operator==(const Pt&) const = default;
 };
+
+// True when the slices go once round the pie: the last one then ends where the first begins,
+// at the very same point, so that a single slice is the whole ellipse. (Slices raised to one
+// degree go further round.)
+bool GoesRound(const std::vector<PieSlice>& v)
+{
+    return !v.empty() && std::fabs(v.back().nStart + v.back().nAngle - 2 * kPi) < 1e-9;
+}
+
+// The end angle of the pie, which a slice that goes round takes for the start of the first.
+bool AtTheEnd(bool lRound, double phi) { return lRound && std::fabs(phi - 2 * kPi) < 1e-9; }
+
+// The drawing layer, as Windows, draws a segment whose two points coincide as the whole
+// ellipse: that is right for a slice of more than half the pie (the one that goes round, or
+// one whose gap is too thin to show); a thinner one shows nothing.
+bool DrawnSegment(Pt a, Pt b, double nAngle) { return !(a == b) || nAngle > kPi; }
 
 }  // namespace
 
@@ -210,28 +228,36 @@ void KUCH2D0(TGraph& g)
     PieLayout L;
     if (!Layout(g, false, L))
         return;
-    SeriesCanvas canvas(g);
+    ChartCanvas canvas(g);
     const HDC dc = canvas.dc();
     const Box& R = L.R;
-    double sx = L.cx + L.hw, sy = L.cy;
+    const double sx0 = L.cx + L.hw, sy0 = L.cy;
+    double sx = sx0, sy = sy0;
+    const bool lRound = GoesRound(L.slices);
     for (auto& s : L.slices) {
         const int e = s.nIndex - 1;
         const GraphElement& el = g.Graph(e);
         SETPEN(canvas.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
-        HBRUSH brush = FillBrush(el, false);
-        HGDIOBJ old = SelectObject(dc, brush);
-        const double end = s.nStart + s.nAngle;
-        const double ex = Round(L.cx + std::cos(end) * L.hw), ey = Round(L.cy - std::sin(end) * L.hh);
-        const double f = OffsetOf(g, s.nIndex);
-        const double dx = f * L.hw * std::cos(s.nMid), dy = f * L.hh * std::sin(s.nMid);
-        Pie(dc, ToCoord(R.l + dx), ToCoord(R.t - dy), ToCoord(R.r + dx), ToCoord(R.b - dy), ToCoord(sx + dx),
-            ToCoord(sy - dy), ToCoord(ex + dx), ToCoord(ey - dy));
-        g.SetHotSpot(L.cy - dy, L.cx + dx, L.hh, L.hw, HotTag{3000 + e, 1}, s.nStart, end, 0);
-        SelectObject(dc, old);
-        DeleteObject(brush);
+        {
+            GdiObject<HBRUSH> brush(FillBrush(el, false));
+            SelectScope withBrush(dc, brush);
+            const double end = s.nStart + s.nAngle;
+            double ex = Round(L.cx + std::cos(end) * L.hw), ey = Round(L.cy - std::sin(end) * L.hh);
+            if (AtTheEnd(lRound, end)) {
+                ex = sx0;
+                ey = sy0;
+            }
+            const double f = OffsetOf(g, s.nIndex);
+            const double dx = f * L.hw * std::cos(s.nMid), dy = f * L.hh * std::sin(s.nMid);
+            const Pt a{ToCoord(sx + dx), ToCoord(sy - dy)}, b{ToCoord(ex + dx), ToCoord(ey - dy)};
+            if (DrawnSegment(a, b, s.nAngle))
+                Pie(dc, ToCoord(R.l + dx), ToCoord(R.t - dy), ToCoord(R.r + dx), ToCoord(R.b - dy), a.col, a.row, b.col,
+                    b.row);
+            g.SetHotSpot(L.cy - dy, L.cx + dx, L.hh, L.hw, HotTag{3000 + e, 1}, s.nStart, end, 0);
+            sx = ex;
+            sy = ey;
+        }
         DELPEN();
-        sx = ex;
-        sy = ey;
     }
 }
 
@@ -240,28 +266,35 @@ void KUCH3D0(TGraph& g)
     PieLayout L;
     if (!Layout(g, true, L))
         return;
-    SeriesCanvas canvas(g);
+    ChartCanvas canvas(g);
     const HDC dc = canvas.dc();
     const Box& R = L.R;
     const int d = rt::toInt(L.d);
     std::vector<PieSlice> order = L.slices;
     std::stable_sort(order.begin(), order.end(), [](const PieSlice& a, const PieSlice& b) { return a.nKey < b.nKey; });
 
+    const bool lRound = GoesRound(L.slices);
     for (auto& sl : order) {
         const int e = sl.nIndex - 1;
         const GraphElement& el = g.Graph(e);
         const double s = sl.nStart, t = sl.nStart + sl.nAngle;
-        HPEN N = CreatePen(PS_NULL, 0, 0);
-        HPEN P = CreatePen(rt::toInt(el.nLineStyle), rt::toInt(el.nLineWidth), COLORTORGB(rt::toInt(el.nLineColor)));
-        HBRUSH T = FillBrush(el, false);
-        HBRUSH S = FillBrush(el, true);
-        HGDIOBJ oldPen = SelectObject(dc, N);
-        HGDIOBJ oldBrush = SelectObject(dc, S);
+        // Made N, P, T, S and deleted T, S, N, P, as the exported records have always had them.
+        const HPEN nullPen = CreatePen(PS_NULL, 0, 0);
+        const HPEN outline =
+            CreatePen(rt::toInt(el.nLineStyle), rt::toInt(el.nLineWidth), COLORTORGB(rt::toInt(el.nLineColor)));
+        const HBRUSH top = FillBrush(el, false);
+        const HBRUSH side = FillBrush(el, true);
+        const GdiObject<HPEN> P(outline), N(nullPen);
+        const GdiObject<HBRUSH> S(side), T(top);
+        SelectScope pen(dc, N);
+        SelectScope brush(dc, S);
 
         const double f = OffsetOf(g, sl.nIndex);
         const int dx = Round(f * L.hw * std::cos(sl.nMid)), dy = Round(f * L.hh * std::sin(sl.nMid));
         // A point of the ellipse, moved with the slice.
         auto at = [&](double phi, double rx, double ry) {
+            if (AtTheEnd(lRound, phi))
+                phi = 0;
             return Pt{Round(L.cx + std::cos(phi) * rx) + dx, Round(L.cy - std::sin(phi) * ry) - dy};
         };
         const int cx = ToCoord(L.cx) + dx, cy = ToCoord(L.cy) - dy;
@@ -278,46 +311,46 @@ void KUCH3D0(TGraph& g)
         // The front of the base: the lower face and the band up to the top.
         if (s >= kPi || t >= kPi) {
             const double s2 = std::max(s, kPi), t2 = std::min(t, 2 * kPi);
-            SelectObject(dc, P);
-            pie(0, at(s2, L.hw + 1, L.hh + 1), at(t2, L.hw + 1, L.hh + 1));
-            SelectObject(dc, N);
-            const Pt A = at(s2, L.hw, L.hh), B = at(t2, L.hw, L.hh);
-            quad({double(A.row - 1), double(A.row - d), double(B.row - d), double(B.row - 1)},
-                 {double(A.col), double(A.col), double(B.col), double(B.col)});
+            // A slice that ends on the left edge has no front arc: it shows no lower face.
+            const Pt a = at(s2, L.hw + 1, L.hh + 1), b = at(t2, L.hw + 1, L.hh + 1);
+            if (DrawnSegment(a, b, t2 - s2)) {
+                pen.select(P);
+                pie(0, a, b);
+                pen.select(N);
+                const Pt A = at(s2, L.hw, L.hh), B = at(t2, L.hw, L.hh);
+                quad({double(A.row - 1), double(A.row - d), double(B.row - d), double(B.row - 1)},
+                     {double(A.col), double(A.col), double(B.col), double(B.col)});
+            }
         }
         const Pt C = at(s, L.hw, L.hh), D = at(t, L.hw, L.hh);
-        SelectObject(dc, N);
+        pen.select(N);
         // The cut face at the start edge, when it faces the viewer.
         if (s < kPi / 2 || s > 3 * kPi / 2) {
             quad({double(C.row - 1), double(cy), double(cy - d - 1), double(C.row - d)},
                  {double(C.col), double(cx), double(cx), double(C.col)});
-            SelectObject(dc, P);
+            pen.select(P);
             line(C.row, C.col, cy, cx);
         }
-        SelectObject(dc, P);
+        pen.select(P);
         line(C.row, C.col, C.row - d, C.col);
         // The cut face at the end edge.
         if (t > kPi / 2 && t < 3 * kPi / 2) {
-            SelectObject(dc, N);
+            pen.select(N);
             quad({double(D.row - 1), double(cy), double(cy - d - 1), double(D.row - d)},
                  {double(D.col), double(cx), double(cx), double(D.col)});
-            SelectObject(dc, P);
+            pen.select(P);
             line(D.row, D.col, cy, cx);
         }
-        SelectObject(dc, P);
+        pen.select(P);
         line(D.row, D.col, D.row - d, D.col);
         line(cy - 1, cx, cy - d, cx);
         // The top face.
-        SelectObject(dc, T);
-        pie(d, at(s, L.hw + 1, L.hh + 1), at(t, L.hw + 1, L.hh + 1));
+        brush.select(T);
+        const Pt ts = at(s, L.hw + 1, L.hh + 1), te = at(t, L.hw + 1, L.hh + 1);
+        if (DrawnSegment(ts, te, sl.nAngle))
+            pie(d, ts, te);
 
         g.SetHotSpot(L.cy - dy - d, L.cx + dx, L.hh, L.hw, HotTag{3000 + e, 1}, s, t, d);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(T);
-        DeleteObject(S);
-        DeleteObject(N);
-        DeleteObject(P);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "chart/tgraph.h"
@@ -23,6 +25,122 @@ constexpr double kNoMin = 9999999;
 constexpr double kNoMax = -9999999;
 
 int clampAxis(int n) { return n < 1 ? 1 : (n > 3 ? 3 : n); }
+
+// n cut towards zero to d decimals; a number too large to hold such decimals stays as it is.
+double CutTo(double n, int d)
+{
+    const double f = std::pow(10.0, d);
+    return std::fabs(n) * f < 1e15 ? std::trunc(n * f) / f : n;
+}
+
+// n rounded to d decimals, halves away from zero; likewise.
+double RoundTo(double n, int d) { return std::fabs(n) * std::pow(10.0, d) < 1e15 ? rt::Round(n, d) : n; }
+
+// The decimals that the bounds keep for the continued steps: two, as for the table, and more
+// for a range so small that its steps lie below 0.01.
+int ScaleDecimals(double nSpan)
+{
+    if (!(nSpan > 0) || nSpan >= 1)
+        return 2;
+    return std::min(2 + int(-std::floor(std::log10(nSpan))) + 1, 300);
+}
+
+// The step m × 10^e as the number nearest to it, as a literal of the table would be: so that
+// 4 × 2.5e29 is exactly 1e30, as 4 × 2.5 is 10.
+double Step(const char* m, int e)
+{
+    const std::string text = std::string(m) + "e" + std::to_string(e);
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+// The table continued by its own rule as far as a range needs: below 0.01 the steps 5, 2.5 and
+// 1 of each lower decade (as 0.05, 0.025, 0.01), above 1000000000 the steps 2, 2.5, 5 and 10 of
+// each higher decade (as 2000000, 2500000, 5000000, 10000000). Ascending.
+std::vector<double> ContinuedSteps(double nMin, double nMax)
+{
+    const double span = std::fabs(nMax - nMin);
+    const double reach = std::max({span, std::fabs(nMin), std::fabs(nMax)});
+    std::vector<double> v;
+    if (span > 0 && std::isfinite(span)) {
+        const int low = std::max(int(std::floor(std::log10(span / 8))), -300);
+        for (int e = low; e <= -3; ++e)
+            for (const char* m : {"1", "2.5", "5"})
+                v.push_back(Step(m, e));
+    }
+    v.insert(v.end(), kScaleSteps.begin(), kScaleSteps.end());
+    if (reach > kScaleSteps.back() && std::isfinite(reach)) {
+        const int high = std::min(int(std::ceil(std::log10(reach))) + 1, 307);
+        for (int e = 9; e <= high; ++e)
+            for (const char* m : {"2", "2.5", "5", "10"})
+                v.push_back(Step(m, e));
+    }
+    return v;
+}
+
+// The search over a list of steps, the bounds cut and rounded to nDecimals; false when no count
+// and step fit (the bounds and the outputs then hold what the passes left).
+template <class Steps>
+bool SearchScale(double& nMin, double& nMax, double& nCount, double& nMajor, double& nMinor, const Steps& steps,
+                 int nDecimals)
+{
+    nMin = CutTo(nMin, nDecimals);
+    nMax = RoundTo(nMax, nDecimals);
+    double range = std::fabs(nMax - nMin);
+
+    bool success = false;
+    bool moved = false;
+    bool remembered = false;
+    int bestC = 0;
+    double bestS = 0;
+    for (int pass = 0; pass < 25; ++pass) {
+        remembered = false;
+        double bestDev = std::numeric_limits<double>::infinity();
+        for (int c = 4; c <= 7; ++c) {
+            for (double s : steps) {
+                double ratio = (range / c) / s;
+                if (!(nMin + c * s >= nMax))
+                    continue;
+                if (nMin < 0) {
+                    double q = -nMin / s;
+                    if (q != std::trunc(q))
+                        continue;
+                }
+                double dev = std::fabs(1 - ratio);
+                if (dev < bestDev) {
+                    bestDev = dev;
+                    bestC = c;
+                    bestS = s;
+                    remembered = true;
+                }
+            }
+        }
+        if (remembered && bestDev < 0.2) {
+            success = true;
+            break;
+        }
+        if (nMin < 0) {
+            for (double s : steps) {
+                if (s > -nMin) {
+                    nMin = -s;
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        range = std::fabs(nMax - nMin);
+    }
+
+    if (success || (moved && remembered)) {
+        nMax = nMin + bestC * bestS;
+        nCount = bestC;
+        nMajor = bestS;
+        nMinor = bestS / 4;
+        return std::isfinite(nMax);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -92,60 +210,16 @@ bool BEMASSUNG(double& nMin, double& nMax, double& nCount, double& nMajor, doubl
         return true;
     }
 
-    nMin = std::trunc(nMin * 100) / 100;
-    nMax = rt::Round(nMax, 2);
-    double range = std::fabs(nMax - nMin);
-
-    bool success = false;
-    bool moved = false;
-    bool remembered = false;
-    int bestC = 0;
-    double bestS = 0;
-    for (int pass = 0; pass < 25; ++pass) {
-        remembered = false;
-        double bestDev = std::numeric_limits<double>::infinity();
-        for (int c = 4; c <= 7; ++c) {
-            for (double s : kScaleSteps) {
-                double ratio = (range / c) / s;
-                if (!(nMin + c * s >= nMax))
-                    continue;
-                if (nMin < 0) {
-                    double q = -nMin / s;
-                    if (q != std::trunc(q))
-                        continue;
-                }
-                double dev = std::fabs(1 - ratio);
-                if (dev < bestDev) {
-                    bestDev = dev;
-                    bestC = c;
-                    bestS = s;
-                    remembered = true;
-                }
-            }
-        }
-        if (remembered && bestDev < 0.2) {
-            success = true;
-            break;
-        }
-        if (nMin < 0) {
-            for (double s : kScaleSteps) {
-                if (s > -nMin) {
-                    nMin = -s;
-                    moved = true;
-                    break;
-                }
-            }
-        }
-        range = std::fabs(nMax - nMin);
-    }
-
-    if (success || (moved && remembered)) {
-        nMax = nMin + bestC * bestS;
-        nCount = bestC;
-        nMajor = bestS;
-        nMinor = bestS / 4;
+    // The table first; a range beyond it (above about 7e9, or so small that no count fits)
+    // takes the steps that continue the table by its own rule.
+    const double min0 = nMin, max0 = nMax;
+    if (SearchScale(nMin, nMax, nCount, nMajor, nMinor, kScaleSteps, 2))
         return true;
-    }
+    nMin = min0;
+    nMax = max0;
+    const std::vector<double> steps = ContinuedSteps(nMin, nMax);
+    if (SearchScale(nMin, nMax, nCount, nMajor, nMinor, steps, ScaleDecimals(nMax - nMin)))
+        return true;
     nCount = 5;
     FallbackScale(nMin, nMax, nMajor, nMinor, false);
     return false;

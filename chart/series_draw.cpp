@@ -4,24 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fw/twindow.h"
 #include "platform/rt/numeric.h"
-
-SeriesCanvas::SeriesCanvas(TGraph& g)
-{
-    fw::TWindow* own = g.Window();
-    if (own && own->hDC == g.hDC && g.hDC) {
-        wnd_ = own;
-        return;
-    }
-    standIn_ = std::make_unique<fw::TWindow>();
-    standIn_->hDC = g.hDC;
-    wnd_ = standIn_.get();
-}
-
-SeriesCanvas::~SeriesCanvas() = default;
-
-HDC SeriesCanvas::dc() const { return wnd_ ? wnd_->hDC : 0; }
 
 int SeriesAxis(TGraph& g, int s) { return std::clamp(g.Sheet().AxisOf(s), 1, 3); }
 

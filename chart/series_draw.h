@@ -1,36 +1,10 @@
-// What the drawers of the series charts (lines, areas, bars) and of the pies share: the window
-// object they draw through, the value-to-row mapping of a value axis, the base line and the slot
-// width of the category axis.
+// What the drawers of the series charts (lines, areas, bars) and of the pies share: the
+// value-to-row mapping of a value axis, the base line and the slot width of the category axis
+// (they draw through the ChartCanvas).
 #pragma once
 
-#include <memory>
-
+#include "chart/canvas.h"
 #include "chart/tgraph.h"
-
-namespace fw {
-class TWindow;
-}
-
-// The window object the drawing helpers (SETPEN, DRAWLINE, TSymbol, ...) draw through during
-// a run: the chart's own window when it holds the run's context, otherwise a stand-in window
-// object carrying the run's context (a chart on a caller-made window, or a drawer called
-// outside a run with a context of its own in hDC).
-class SeriesCanvas {
-public:
-    explicit SeriesCanvas(TGraph& g);
-    ~SeriesCanvas();
-    SeriesCanvas(const SeriesCanvas&) = delete;
-    SeriesCanvas& operator=(const SeriesCanvas&) = delete;
-
-    fw::TWindow* wnd() const { return wnd_; }
-    HDC dc() const;
-    // True when wnd() is the chart's own window (a marker may take a context reference of it).
-    bool ownWindow() const { return !standIn_; }
-
-private:
-    fw::TWindow* wnd_ = nullptr;
-    std::unique_ptr<fw::TWindow> standIn_;
-};
 
 // The value axis (1 to 3) of the series at sheet index s.
 int SeriesAxis(TGraph& g, int s);

@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "chart/canvas.h"
 #include "chart/chooser.h"
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "chart/drawnative.h"
 #include "chart/paint.h"
 #include "chart/tgraph.h"
@@ -25,29 +27,6 @@
 namespace {
 
 constexpr int kLoopGuard = 4096;  // no sheet has more rows or columns than this
-
-// The window object the drawing helpers draw through: the chart's own window while it holds
-// the run's context, else a stand-in that carries the run's context.
-class Canvas {
-public:
-    explicit Canvas(TGraph& g)
-    {
-        fw::TWindow* own = g.Window();
-        if (own && g.hDC && own->hDC == g.hDC) {
-            wnd_ = own;
-            return;
-        }
-        standIn_ = std::make_unique<fw::TWindow>();
-        standIn_->hDC = g.hDC;
-        wnd_ = standIn_.get();
-    }
-    fw::TWindow* wnd() const { return wnd_; }
-    bool ownWindow() const { return !standIn_; }
-
-private:
-    fw::TWindow* wnd_ = nullptr;
-    std::unique_ptr<fw::TWindow> standIn_;
-};
 
 // A font of a label: face, size made a character height, style bits 1 bold, 2 italic, 4 underline.
 HFONT LabelFont(const std::string& cFace, double nSize, int nBits)
@@ -76,7 +55,7 @@ void Line(const TGraph& g, int e, double& a, double& b)
     b = l.at(2).num();
 }
 
-void DrawSeries(TGraph& g, Canvas& cv, int e, int s, int nPoints)
+void DrawSeries(TGraph& g, ChartCanvas& cv, int e, int s, int nPoints)
 {
     GraphElement& el = g.Graph(e);
     const YAchse& ya = g.YAxis(1);
@@ -160,9 +139,11 @@ void DrawSeries(TGraph& g, Canvas& cv, int e, int s, int nPoints)
         DRAWLINE(cv.wnd(), row, col, bottom, col);
         DELPEN();
         if (m.nShowLabel == 1) {
-            HFONT font = LabelFont(m.cFont, m.nFontSize, rt::toInt(m.nFontStyle));
-            WDRAWTEXT2(g, band.nTop, col - 40, PercentileText(x), COLORTORGB(rt::toInt(m.nFontColor)), 80.0, font, 1);
-            DeleteObject(font);
+            {
+                const GdiObject<HFONT> font(LabelFont(m.cFont, m.nFontSize, rt::toInt(m.nFontStyle)));
+                WDRAWTEXT2(g, band.nTop, col - 40, PercentileText(x), COLORTORGB(rt::toInt(m.nFontColor)), 80.0, font,
+                           1);
+            }
             g.SetHotSpot(band.nTop, col - 15, band.nBottom, col + 15, HotTag{4000 + e, 1});
         }
     }
@@ -227,10 +208,9 @@ void SUMMENH0(TGraph& g)
 {
     const WndArea plot = g.Area(5);
     if (!g.lSummData) {
-        HFONT font = LabelFont("Arial", -20, 1);
+        const GdiObject<HFONT> font(LabelFont("Arial", -20, 1));
         WDRAWTEXT2(g, plot.nBottom / 2.0 - 15, plot.nLeft, "Keine Daten berechnet", RGB(0, 0, 0),
                    double(plot.nRight - plot.nLeft), font, 1);
-        DeleteObject(font);
         return;
     }
     if (!g.YAxis(1).bToY || !g.X_bPixel)
@@ -240,7 +220,7 @@ void SUMMENH0(TGraph& g)
     const int nSeries = std::min(lRows ? g.nAnY : g.nAnX, 10);
     const int nPoints = lRows ? g.nAnX : g.nAnY;
     auto filtered = [&](int k) { return lRows ? sheet.RowFiltered(k) : sheet.ColFiltered(k); };
-    Canvas cv(g);
+    ChartCanvas cv(g);
     int s = lRows ? g.nStartY : g.nStartX;
     for (int k = 1; k <= nSeries; ++k, ++s) {
         for (int guard = 0; filtered(s) && guard < kLoopGuard; ++guard)

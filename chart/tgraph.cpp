@@ -38,6 +38,13 @@ TGraph::~TGraph()
         DeleteMetaFile(hMetaFile);
 }
 
+int TGraph::HitKind(int n) const
+{
+    if (nGraphTyp == 3)
+        return 1;
+    return n >= 1 && n <= int(aGraph.size()) ? int(aGraph[std::size_t(n - 1)].nHitKind) : 0;
+}
+
 std::string TGraph::Caption() const
 {
     return TITLE.empty() ? std::string("Diagramm") : "Diagramm - " + TITLE;

@@ -97,6 +97,10 @@ public:
     void Invalidate();
     // The caption: "Diagramm", and " - " TITLE when the title is not empty.
     std::string Caption() const;
+    // What a part of element n is as the double click and the legend take it: in a pie every
+    // slice is a filled shape (1, the fill dialog), whatever kind its element kept from the chart
+    // type before; otherwise the element's nHitKind.
+    int HitKind(int n) const;
 
     // ---- 1-based access --------------------------------------------------------------------
     GraphElement& Graph(int n) { return aGraph[std::size_t(n - 1)]; }
@@ -188,6 +192,10 @@ public:
     // The smallest value above 0 per axis (9999999 for none): the bottom of a logarithmic scale.
     std::array<double, 3> aMinPos{9999999, 9999999, 9999999};
     bool lLButtonDown = false;
+    // Where the left button went down in the window (client coordinates), while it is down:
+    // the reference of a drag, however far the cursor has gone when the drag's loop starts.
+    bool lPressed = false;
+    POINT aPressPoint{};
     std::vector<Beschriftung> aBeschrift;
     Legende aLegende;
 

@@ -1,6 +1,7 @@
 #include "chart/tsymbol.h"
 
 #include "chart/draw.h"
+#include "chart/gdiscope.h"
 #include "platform/fw/twindow.h"
 
 TSymbol::TSymbol(fw::TWindow* wnd, int style, int vcol, int bcol, bool getDC, int lstyle, int lwidth, bool visible)
@@ -38,7 +39,7 @@ void TSymbol::Draw(double nRow, double nCol)
     if (!lVisible || !oWnd)
         return;
     HDC dc = oWnd->hDC;
-    HGDIOBJ oldPen = SelectObject(dc, hPen);
+    SelectScope pen(dc, hPen);
     auto fill = [&] {
         if (lBrush)
             FILLREC(oWnd, nRow - 5, nCol - 5, nRow + 5, nCol + 5, oBrush);
@@ -57,16 +58,14 @@ void TSymbol::Draw(double nRow, double nCol)
         break;
     case 3: {
         // an unfilled circle is drawn hollow, whatever brush the context holds
-        HGDIOBJ oldBrush = SelectObject(dc, lBrush ? HGDIOBJ(oBrush) : GetStockObject(NULL_BRUSH));
+        SelectScope brush(dc, lBrush ? HGDIOBJ(oBrush) : GetStockObject(NULL_BRUSH));
         Ellipse(dc, ToCoord(nCol - 5), ToCoord(nRow - 5), ToCoord(nCol + 4), ToCoord(nRow + 4));
-        SelectObject(dc, oldBrush);
         break;
     }
     case 4:
         if (lBrush) {
-            HGDIOBJ oldBrush = SelectObject(dc, oBrush);
+            SelectScope brush(dc, oBrush);
             DREIECK(dc, nRow + 5, nCol - 5, nRow - 5, nCol, nRow + 5, nCol + 5);
-            SelectObject(dc, oldBrush);
         } else {
             line(nRow + 5, nCol - 5, nRow - 5, nCol);
             line(nRow - 5, nCol, nRow + 5, nCol + 5);
@@ -89,5 +88,4 @@ void TSymbol::Draw(double nRow, double nCol)
         break;
     default: break;
     }
-    SelectObject(dc, oldPen);
 }

@@ -257,19 +257,20 @@ void SHOW_2XACH(TGraph& g)
             return;
         const double P = rt::div0(W, rt::div0(max - min, major));
         const double minor = g.X_nUI;
-        int steps = 0;
-        for (double t = min; t <= max && steps < kMaxSteps; t += major, ++steps) {
+        const int n = StepsUpTo(min, max, major, kMaxSteps);
+        const int perMajor = StepsUpTo(0, major - minor, minor, kMaxSteps);
+        for (int i = 0; i <= n; ++i) {
+            const double t = min + i * major;
             const double x = g.X_bPixel(t);
             if (g.nXSkal != 0)
                 GridCol(g, x);
             tick(g.X_nHTS, x, 0.2 * Hb);
             if (!g.X_lNoFont)
                 label(x, t, P);
-            if (!(t < max) || !(minor > 0))
-                continue;
-            int k = 0;
-            for (double m = t + minor; m <= t + major - minor && k < kMaxSteps; m += minor, ++k)
-                tick(g.X_nUTS, g.X_bPixel(m), 0.12 * Hb);
+            // None beyond the axis end, after the last major step or in a last interval cut short.
+            const int k = std::min(perMajor, StepsUpTo(t, max, minor, kMaxSteps));
+            for (int j = 1; j <= k; ++j)
+                tick(g.X_nUTS, g.X_bPixel(t + j * minor), 0.12 * Hb);
         }
         return;
     }
@@ -280,8 +281,9 @@ void SHOW_2XACH(TGraph& g)
     const double P = rt::div0(W, tMax - tMin);
     double R = -1000;  // right end of the last label
     double Q = 1e9;    // left limit before the next decade's label
-    int steps = 0;
-    for (double t = tMin; t <= tMax && steps < kMaxSteps; t += 1, ++steps) {
+    const int decades = StepsUpTo(tMin, tMax, 1, kMaxSteps);
+    for (int i = 0; i <= decades; ++i) {
+        const double t = tMin + i;
         const double v = std::pow(10.0, t);
         const double x = g.X_bPixel(v);
         if (g.nXSkal != 0)
@@ -293,9 +295,10 @@ void SHOW_2XACH(TGraph& g)
             R = x + AxisTextWidth(g, font.handle(), STR2(v));
             Q = g.X_bPixel(next) - 0.6 * AxisTextWidth(g, font.handle(), STR2(next));
         }
-        if (!(t < tMax))
+        if (i == decades)
             continue;
-        for (double m = 2 * v; m <= next - v; m += v) {
+        for (int k = 2; k <= 9; ++k) {
+            const double m = k * v;
             const double xm = g.X_bPixel(m);
             if (g.nXSkal != 0 && (g.X_nUTS == 1 || g.X_nUTS == 3))
                 GridCol(g, xm);

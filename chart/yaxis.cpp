@@ -84,30 +84,32 @@ void DrawValueAxis(TGraph& g, int n)
         if (!(major > 0) || !std::isfinite(min) || !std::isfinite(max))
             return;
         const double minor = a.nMinorInt;
-        int steps = 0;
-        for (double t = min; t <= max && steps < kMaxSteps; t += major, ++steps) {
+        const int n = StepsUpTo(min, max, major, kMaxSteps);
+        const int perMajor = StepsUpTo(0, major - minor, minor, kMaxSteps);
+        for (int i = 0; i <= n; ++i) {
+            const double t = min + i * major;
             const double y = toY(t);
             if (lGrid)
                 GridRow(g, y);
             Tick(g, a.nMajorTick, y, X, 0.12 * W);
             if (!a.lNoLabels)
                 label(y, t);
-            if (!(t < max) || !(minor > 0))
-                continue;
-            int k = 0;
-            for (double m = t + minor; m <= t + major - minor && k < kMaxSteps; m += minor, ++k)
-                Tick(g, a.nMinorTick, toY(m), X, 0.06 * W);
+            // None above the axis top, after the last major step or in a last interval cut short.
+            const int k = std::min(perMajor, StepsUpTo(t, max, minor, kMaxSteps));
+            for (int j = 1; j <= k; ++j)
+                Tick(g, a.nMinorTick, toY(t + j * minor), X, 0.06 * W);
         }
         return;
     }
 
     if (!(min > 0) || !(max > 0))
         return;
-    const double tMax = std::log10(max);
+    const double tMin = std::log10(min), tMax = std::log10(max);
     double L = B.nBottom + h;  // row of the last drawn label
     double N = 0;              // row of the next decade's label
-    int steps = 0;
-    for (double t = std::log10(min); t <= tMax && steps < kMaxSteps; t += 1, ++steps) {
+    const int decades = StepsUpTo(tMin, tMax, 1, kMaxSteps);
+    for (int i = 0; i <= decades; ++i) {
+        const double t = tMin + i;
         const double v = std::pow(10.0, t);
         const double y = toY(v);
         if (lGrid)
@@ -118,10 +120,10 @@ void DrawValueAxis(TGraph& g, int n)
             L = y;
             N = toY(std::pow(10.0, t + 1));
         }
-        if (!(t < tMax))
+        if (i == decades)
             continue;
-        const double next = std::pow(10.0, t + 1);
-        for (double m = 2 * v; m <= next - v; m += v) {
+        for (int k = 2; k <= 9; ++k) {
+            const double m = k * v;
             const double ym = toY(m);
             if (lGrid && (a.nMinorTick == 1 || a.nMinorTick == 3))
                 GridRow(g, ym);
@@ -147,6 +149,32 @@ std::function<double(double)> YValueToRow(double nBottom, double nMin, double nM
         const double w = v == 0 ? 0.0001 : v;
         return AxisTrunc(nBottom - rt::div0(std::log10(w) - lo, span) * nHeight, nBottom);
     };
+}
+
+std::vector<double> AxisLabelValues(const YAchse& a)
+{
+    std::vector<double> v;
+    double min = a.nMin, max = a.nMax;
+    const double major = a.nMajorInt;
+    if (a.nScale == 1) {
+        for (int i = 0, n = StepsUpTo(min, max, major, kMaxSteps); i <= n; ++i)
+            v.push_back(min + i * major);
+        return v;
+    }
+    if (min == 0)
+        min = kLogZero;
+    if (max == 0)
+        max = kLogZero;
+    if (!(min > 0) || !(max > 0))
+        return v;
+    const double tMin = std::log10(min);
+    for (int i = 0, n = StepsUpTo(tMin, std::log10(max), 1, kMaxSteps); i <= n; ++i) {
+        const double decade = std::pow(10.0, tMin + i);
+        v.push_back(decade);
+        for (int k = 2; k <= 9 && i < n; ++k)
+            v.push_back(k * decade);
+    }
+    return v;
 }
 
 void SHOW_1YACH(TGraph& g)

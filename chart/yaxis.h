@@ -9,8 +9,10 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class TGraph;
+struct YAchse;
 
 // Draws axes 1 .. nAnYAchsen of a kind other than 0 as value axes.
 void SHOW_1YACH(TGraph& g);
@@ -30,6 +32,11 @@ void SET_YACHSE(TGraph& g, int nAxis, int nScale);
 // linear int(bottom - (v - min) / (max - min) * height); logarithmic the same on log10 of the
 // values, a value of 0 placed as 0.0001. A range of width 0 puts every value on the bottom.
 std::function<double(double)> YValueToRow(double nBottom, double nMin, double nMax, double nHeight, bool lLog);
+
+// The values that a value axis labels, in the order it draws them: every major step of a linear
+// scale; on a logarithmic one every decade and every minor step between (drawn where there is
+// room). Empty for a scale that cannot be stepped through.
+std::vector<double> AxisLabelValues(const YAchse& a);
 
 // One row of the probability axis: percentage, probit, major (true) or minor.
 struct ProbitRow {

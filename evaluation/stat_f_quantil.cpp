@@ -193,7 +193,7 @@ double f_quantil(int16_t nu1, int16_t nu2, double p)
         }
         case 4: {
             constexpr float c = 4.0f / 3.0f;
-            G = [c](double x) {
+            G = [](double x) {
                 return eng(2.0 * std::sqrt(x) - 0.6666666666666666 * std::exp(1.5 * std::log(x))) / c;
             };
             break;

@@ -37,10 +37,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     };
     save("neu.zgr");
     fuzz::ResetDocument(app);
-    for (int typ = 1; typ <= 5; ++typ) {
+    // The chart types that exist: lines, bars, areas, cumulative frequency, 2-D and 3-D pies.
+    for (int typ : {1, 2, 4, 6, 7, 8}) {
         app.nGTyp = typ;
         save("typ-" + std::to_string(typ) + ".zgr");
     }
+    app.nGTyp = 2;
     app.oTTab->SetText(2, 2, rt::Value("Zulauf Süd"));
     app.oTTab->SetText(3, 3, rt::Value(-12.125));
     app.oTTab->TITLE = "Kläranlage";

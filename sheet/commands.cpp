@@ -63,7 +63,7 @@ void TTab::INSERT()
             return;
         std::string_view t(*block);
         t = t.substr(0, t.find_first_of(std::string_view("\0\r\n", 3)));
-        std::string text = rt::toUtf8FromLine(t);
+        std::string text = rt::toUtf8FromTextLine(t);
         for (char& ch : text)
             if (ch == '\t')
                 ch = ' ';

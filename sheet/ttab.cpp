@@ -113,43 +113,8 @@ std::string CALCZFORMA(const TTab& tab)
     return s;
 }
 
-namespace {
-// The whole text, blanks trimmed at both ends: sign, digits, at most one decimal point or comma,
-// at least one digit.
-bool isNumberText(std::string_view t)
-{
-    auto b = t.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return false;
-    t = t.substr(b, t.find_last_not_of(' ') - b + 1);
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        ++i;
-    int digits = 0, points = 0;
-    for (; i < t.size(); ++i) {
-        char ch = t[i];
-        if (ch >= '0' && ch <= '9')
-            ++digits;
-        else if (ch == '.' || ch == ',') {
-            if (++points > 1)
-                return false;
-        } else
-            return false;
-    }
-    return digits > 0;
-}
-
-// The number of a text that isNumberText accepted, its comma read as the decimal point.
-double numberOfText(std::string_view t)
-{
-    auto comma = t.find(',');
-    if (comma == std::string_view::npos)
-        return rt::ValNumber(t);
-    std::string s(t);
-    s[comma] = '.';
-    return rt::ValNumber(s);
-}
-}  // namespace
+using rt::isNumberText;
+using rt::numberOfText;
 
 rt::Value CHECK_TYPE(const std::string& text, int mode)
 {

@@ -221,6 +221,4 @@ RECT TBtnBmp::GetRect() const
     return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
-bool TBtnBmp::HasPicture() const { return d->button && !d->button->picture.isNull(); }
-
 }  // namespace fw

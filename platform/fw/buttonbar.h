@@ -61,8 +61,6 @@ public:
     void Click();
     // The button's rectangle in the bar (left, top, right, bottom), for checks and layout.
     RECT GetRect() const;
-    // Whether the named bitmap was found in the resource library.
-    bool HasPicture() const;
 
 private:
     struct Impl;

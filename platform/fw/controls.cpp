@@ -124,6 +124,12 @@ void Radio::enable(bool on)
 
 bool Radio::enabled() const { return group_->button(1)->isEnabledTo(d_->widget_.get()); }
 
+void Radio::setText(int option, const std::string& caption)
+{
+    if (auto* b = group_->button(option))
+        b->setText(QString::fromStdString(caption));
+}
+
 void Radio::show(bool on)
 {
     for (auto* b : group_->buttons())

@@ -83,6 +83,8 @@ public:
     void enable(bool on = true) override;
     bool enabled() const override;
     void show(bool on = true) override;
+    // The caption of option n (1 .. n).
+    void setText(int option, const std::string& caption);
     const std::vector<int>& ids() const { return ids_; }
 
 private:

@@ -120,7 +120,6 @@ RECT TMdiFrame::GetClientAreaRect() const { return oWndClient ? oWndClient->GetC
 
 void TMdiFrame::TileHorizontal() { tile(false); }
 void TMdiFrame::TileVertical() { tile(true); }
-void TMdiFrame::Tile(bool lVertical) { tile(lVertical); }
 
 void TMdiFrame::tile(bool vertical)
 {
@@ -152,8 +151,6 @@ void TMdiFrame::tile(bool vertical)
         s->setGeometry(g);
     }
 }
-
-void TMdiFrame::Cascade() { d->area->cascadeSubWindows(); }
 
 bool TMdiFrame::End()
 {
@@ -254,12 +251,6 @@ void TMdiChild::Maximize()
 {
     if (auto* f = win::FrameWidget(hWnd))
         f->showMaximized();
-}
-
-void TMdiChild::Restore()
-{
-    if (auto* f = win::FrameWidget(hWnd))
-        f->showNormal();
 }
 
 bool TMdiChild::End()

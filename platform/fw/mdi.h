@@ -55,9 +55,6 @@ public:
     void TileHorizontal();
     // Vertical: side by side, each as high as the client area.
     void TileVertical();
-    // lVertical false: TileHorizontal, true: TileVertical.
-    void Tile(bool lVertical = false);
-    void Cascade();
     // Client rectangle of the MDI client area.
     RECT GetClientAreaRect() const;
 
@@ -103,7 +100,6 @@ public:
     // Makes it the active child with the keyboard focus.
     void SetFocus();
     void Maximize();
-    void Restore();
     // Close request of an MDI child: its validity decides; the event hook is not touched.
     bool End() override;
     void Activate(const ActivateArgs& args = {}) override;

@@ -114,13 +114,6 @@ void TMsgBar::Say(int nRow, int nCol, const std::string& cText, COLORREF nClrFor
     }
 }
 
-void TMsgBar::ClearSay()
-{
-    d->said.clear();
-    if (d->widget)
-        d->widget->update();
-}
-
 std::string TMsgBar::SaidAt(int nRow, int nCol) const
 {
     auto it = d->said.find({nRow, nCol});

@@ -30,9 +30,8 @@ public:
     void SetMsg(const std::string& cText = {});
     std::string GetShownText() const;
     // Draws text in the bar's font with its top left corner at (nRow, nCol) pixels, in the
-    // given colours; it stays until the same place is written again or ClearSay.
+    // given colours; it stays until the same place is written again.
     void Say(int nRow, int nCol, const std::string& cText, COLORREF nClrFore, COLORREF nClrBack);
-    void ClearSay();
     // The raw text at a position ("" when none), for checks.
     std::string SaidAt(int nRow, int nCol) const;
     int Width() const;

@@ -164,7 +164,6 @@ int MessageBox(HWND hwnd, const std::string& text, const std::string& title, UIN
 }
 
 void MsgAlert(const std::string& text, const std::string& title) { MessageBox(0, text, title, MB_OK | MB_ICONEXCLAMATION); }
-void MsgWarning(const std::string& text, const std::string& title) { MessageBox(0, text, title, MB_OK | MB_ICONEXCLAMATION); }
 void MsgStop(const std::string& text, const std::string& title) { MessageBox(0, text, title, MB_OK | MB_ICONSTOP); }
 void MsgInfo(const std::string& text, const std::string& title) { MessageBox(0, text, title, MB_OK | MB_ICONINFORMATION); }
 

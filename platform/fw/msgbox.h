@@ -19,8 +19,6 @@ int MessageBox(HWND hwnd, const std::string& text, const std::string& title, UIN
 
 // Exclamation icon, OK.
 void MsgAlert(const std::string& text, const std::string& title = "Achtung!");
-// Exclamation icon, OK.
-void MsgWarning(const std::string& text, const std::string& title = "Warnung");
 // Stop icon, OK.
 void MsgStop(const std::string& text, const std::string& title = "Stop");
 // Information icon, OK.

@@ -71,7 +71,6 @@ void TMeterText::SetText(const std::string& t)
     if (s_->label)
         s_->label->setText(QString::fromStdString(t));
 }
-std::string TMeterText::GetText() const { return s_->text; }
 
 bool TMeterDialog::End() { return s_->end(); }
 void TMeterDialog::PressCancel() { s_->cancel = true; }

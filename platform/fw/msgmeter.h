@@ -46,7 +46,6 @@ class TMeterText {
 public:
     explicit TMeterText(MeterState* s) : s_(s) {}
     void SetText(const std::string& cText);
-    std::string GetText() const;
 
 private:
     MeterState* s_;

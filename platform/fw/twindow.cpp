@@ -366,9 +366,6 @@ bool TWindow::IsAlive() const { return hWnd && IsWindow(hWnd); }
 // ---- Handy calls -------------------------------------------------------------------------
 
 void TWindow::Refresh(bool lErase) { InvalidateRect(hWnd, nullptr, lErase); }
-void TWindow::Update() { UpdateWindow(hWnd); }
-void TWindow::SetFocus() { ::SetFocus(hWnd); }
-bool TWindow::HasFocus() const { return hWnd && GetFocus() == hWnd; }
 
 int TWindow::nWidth() const
 {
@@ -406,37 +403,8 @@ void TWindow::SetText(const std::string& cText)
 
 std::string TWindow::GetText() const { return GetWindowText(hWnd); }
 
-void TWindow::Move(int top, int left, int width, int height, bool repaint)
-{
-    RECT r{};
-    GetWindowRect(hWnd, &r);
-    if (width <= 0)
-        width = r.right - r.left;
-    if (height <= 0)
-        height = r.bottom - r.top;
-    MoveWindow(hWnd, left, top, width, height, repaint);
-    nTop = top;
-    nLeft = left;
-    nBottom = top + height - 1;
-    nRight = left + width - 1;
-}
-
-void TWindow::Show() { ShowWindow(hWnd, SW_SHOW); }
-void TWindow::Hide() { ShowWindow(hWnd, SW_HIDE); }
-void TWindow::Maximize() { ShowWindow(hWnd, SW_SHOWMAXIMIZED); }
-void TWindow::Minimize() { ShowWindow(hWnd, SW_SHOWMINIMIZED); }
-void TWindow::Restore() { ShowWindow(hWnd, SW_RESTORE); }
 bool TWindow::IsVisible() const { return IsWindowVisible(hWnd); }
-bool TWindow::IsIconic() const { return ::IsIconic(hWnd); }
 bool TWindow::IsZoomed() const { return ::IsZoomed(hWnd); }
-
-void TWindow::SetColor(COLORREF fore, COLORREF back)
-{
-    nClrText = fore;
-    nClrPane = back;
-    SetWindowBackground(hWnd, back);
-    Refresh();
-}
 
 HDC TWindow::GetDC()
 {

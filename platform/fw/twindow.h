@@ -120,25 +120,14 @@ public:
 
     // ---- Handy calls on the window ----
     void Refresh(bool lErase = true);  // invalidate the whole client area
-    void Update();                     // paint now if invalid
-    void SetFocus();
-    bool HasFocus() const;
     int nWidth() const;   // client width in pixels
     int nHeight() const;  // client height
     RECT GetCliRect() const;  // client rectangle (0, 0, width, height)
     RECT GetRect() const;     // outer rectangle, screen coordinates
     void SetText(const std::string& cText);
     std::string GetText() const;
-    void Move(int nTop, int nLeft, int nWidth = 0, int nHeight = 0, bool lRepaint = true);
-    void Show();
-    void Hide();
-    void Maximize();
-    void Minimize();
-    void Restore();
     bool IsVisible() const;
-    bool IsIconic() const;
     bool IsZoomed() const;
-    void SetColor(COLORREF nClrFore, COLORREF nClrBack);
     // A reference-counted device context on the window's surface: the first GetDC takes it
     // (into hDC), the last ReleaseDC gives it back. A swapped-in hDC is not released here.
     HDC GetDC();

@@ -120,7 +120,6 @@ std::string FirstMissing(const Needs& needs)
 const MenuTemplate* FindMenu(std::string_view name) { return state().script.findMenu(name); }
 const DialogTemplate* FindDialog(std::string_view name) { return state().script.findDialog(name); }
 bool HasBitmap(std::string_view name) { return !BitmapPath(name).empty(); }
-bool HasIcon(std::string_view name) { return !IconPath(name).empty(); }
 std::string BitmapPath(std::string_view name) { return resourcePath(state().script.bitmaps, name); }
 std::string IconPath(std::string_view name) { return resourcePath(state().script.icons, name); }
 

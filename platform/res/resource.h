@@ -158,12 +158,12 @@ const std::string& LastError();
 // The script of the open library (an empty script when none is open).
 const Script& Library();
 
-// What a program needs from the library, by kind and name.
+// What a program needs from the library, by kind and name (a kind left out needs nothing).
 struct Needs {
-    std::vector<std::string> menus;
-    std::vector<std::string> dialogs;
-    std::vector<std::string> bitmaps;
-    std::vector<std::string> icons;
+    std::vector<std::string> menus = {};
+    std::vector<std::string> dialogs = {};
+    std::vector<std::string> bitmaps = {};
+    std::vector<std::string> icons = {};
 };
 // The first needed resource that the open library lacks, as German words naming its kind and
 // name ("das Menü \"haupt_menu\"", "die Bitmap \"btn_neu\""); a bitmap or icon whose file is
@@ -173,7 +173,6 @@ std::string FirstMissing(const Needs& needs);
 const MenuTemplate* FindMenu(std::string_view name);
 const DialogTemplate* FindDialog(std::string_view name);
 bool HasBitmap(std::string_view name);
-bool HasIcon(std::string_view name);
 // The resource path (":/...") of a bitmap or icon file, "" when unknown.
 std::string BitmapPath(std::string_view name);
 std::string IconPath(std::string_view name);

@@ -91,6 +91,26 @@ constexpr char16_t kCp1250[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+// cp1251 0x80..0xFF (0x98 is undefined: read as the C1 control of the same number)
+constexpr char16_t kCp1251[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
 void putUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -206,15 +226,22 @@ std::optional<std::string> utf8ToCp1252(std::string_view text)
             out += char(c);
             continue;
         }
-        int found = -1;
-        for (int k = 0; k < 32; ++k)
-            if (kHigh[k] == c || (kHigh[k] == 0 && c == char32_t(0x80 + k)))
-                found = k;
-        if (found < 0)
+        const int b = cp1252Byte(c);
+        if (b < 0)
             return std::nullopt;
-        out += char(0x80 + found);
+        out += char(b);
     }
     return out;
+}
+
+int cp1252Byte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] == c || (kHigh[k] == 0 && c == char32_t(0x80 + k)))
+            return 0x80 + k;
+    return -1;
 }
 
 CodePage dbaseCodePage(unsigned char d)
@@ -232,11 +259,43 @@ CodePage dbaseCodePage(unsigned char d)
         return CodePage::Cp1250;
     case 0x03: case 0x58: case 0x59:
         return CodePage::Cp1252;
+    case 0xC9:
+        return CodePage::Cp1251;
     // 0x57 means "the current ANSI code page": no code page of its own (shapelib writes it
     // whatever its caller's bytes are).
-    default:
+    case 0x00: case 0x57:
         return CodePage::None;
+    default:
+        return CodePage::Unsupported;
     }
+}
+
+CodePage codePageOfName(std::string_view name)
+{
+    std::string u;
+    for (char c : name)
+        if (c != '-' && c != '_' && c != ' ' && c != '\r' && c != '\n' && c != '\t')
+            u += char(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (u.empty())
+        return CodePage::None;
+    if (u == "UTF8")
+        return CodePage::Utf8;
+    // ISO-8859-1 as its texts mean it: their 0x80..0x9F are Windows-1252's characters, as
+    // browsers read that name too.
+    if (u == "1252" || u == "CP1252" || u == "WINDOWS1252" || u == "ANSI1252" || u == "ISO88591" ||
+        u == "88591" || u == "LATIN1" || u == "ASCII" || u == "USASCII")
+        return CodePage::Cp1252;
+    if (u == "1250" || u == "CP1250" || u == "WINDOWS1250" || u == "ANSI1250")
+        return CodePage::Cp1250;
+    if (u == "1251" || u == "CP1251" || u == "WINDOWS1251" || u == "ANSI1251")
+        return CodePage::Cp1251;
+    if (u == "850" || u == "CP850" || u == "IBM850" || u == "OEM850")
+        return CodePage::Cp850;
+    if (u == "852" || u == "CP852" || u == "IBM852" || u == "OEM852")
+        return CodePage::Cp852;
+    if (u == "437" || u == "CP437" || u == "IBM437" || u == "OEM437")
+        return CodePage::Cp437;
+    return CodePage::Unsupported;
 }
 
 namespace {
@@ -266,7 +325,9 @@ std::string decode(std::string_view bytes, CodePage cp)
     case CodePage::Cp850: return fromTable(bytes, kCp850);
     case CodePage::Cp852: return fromTable(bytes, kCp852);
     case CodePage::Cp1250: return fromTable(bytes, kCp1250);
-    case CodePage::Cp1252: return cp1252ToUtf8(bytes);
+    case CodePage::Cp1251: return fromTable(bytes, kCp1251);
+    case CodePage::Cp1252:
+    case CodePage::Unsupported: return cp1252ToUtf8(bytes);
     case CodePage::None: break;
     }
     return toUtf8FromLine(bytes);
@@ -319,59 +380,96 @@ std::string toUtf8FromLine(std::string_view bytes, bool utf8Likely)
     return cp1252ToUtf8(bytes);
 }
 
+std::string toUtf8FromTextLine(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size() && uint8_t(bytes[i]) < 0x80)
+        ++i;
+    if (i == bytes.size())
+        return std::string(bytes);
+    if (looksLikeUtf8(bytes.substr(i)))
+        return std::string(bytes);
+    return cp1252ToUtf8(bytes);
+}
+
 namespace {
-// How well bytes read in a code page: a letter next to letters counts for it, a symbol, control
-// or drawing character inside a word against it.
+
+// The character of byte b in a code page (nullptr: Windows-1252); 0 where it has none.
+char32_t charOf(uint8_t b, const char16_t* high)
+{
+    if (b < 0x80)
+        return b;
+    if (high)
+        return high[b - 0x80];
+    if (b < 0xA0)
+        return kHigh[b - 0x80];
+    return b;
+}
+
+bool isLetter(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x391 && c <= 0x3C9);
+}
+
+// How well bytes read in a code page, for German measurement texts: German letters and the
+// signs of units and typography count for it (a sign between two letters against it), other
+// letters next to a letter a little, box-drawing and undefined characters against it.
 int score(std::string_view bytes, const char16_t* high)
 {
-    auto wordy = [&](std::size_t k) {
-        if (k >= bytes.size())
-            return false;
-        uint8_t b = uint8_t(bytes[k]);
-        return b >= 0x80 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-    };
+    auto letterAt = [&](std::size_t k) { return k < bytes.size() && isLetter(charOf(uint8_t(bytes[k]), high)); };
     int sc = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        uint8_t b = uint8_t(bytes[i]);
+        const uint8_t b = uint8_t(bytes[i]);
         if (b < 0x80)
             continue;
-        char32_t c;
-        if (high)
-            c = high[b - 0x80];
-        else
-            c = (b < 0xA0 && kHigh[b - 0x80]) ? kHigh[b - 0x80] : b;
-        const bool inWord = (i > 0 && wordy(i - 1)) || wordy(i + 1);
-        const bool letter = (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x391 && c <= 0x3C9);
-        if (letter)
-            sc += inWord ? 1 : 0;
-        else if (c < 0xA0 || (c >= 0x2500 && c <= 0x25FF))
-            sc -= 1;
-        else if (inWord)
-            sc -= 1;
+        const char32_t c = charOf(b, high);
+        const bool before = i > 0 && letterAt(i - 1), after = letterAt(i + 1);
+        switch (c) {
+        case U'ä': case U'ö': case U'ü': case U'Ä': case U'Ö': case U'Ü': case U'ß':
+            sc += 3;
+            continue;
+        case U'µ': case U'°': case U'²': case U'³': case U'§': case U'€': case U'±': case U'½':
+        case U'\u201E': case U'\u201C': case U'\u201D': case U'\u201A': case U'\u2018': case U'\u2019':
+        case U'\u2013': case U'\u2014': case U'\u2026': case U'\u00A0':
+            sc += before && after ? -2 : 3;
+            continue;
+        default:
+            break;
+        }
+        if (isLetter(c))
+            sc += before || after ? 1 : 0;
+        else if (c == 0 || c < 0xA0 || (c >= 0x2500 && c <= 0x25FF))
+            sc -= 2;  // undefined, a control, or box drawing
+        else if (before && after)
+            sc -= 2;  // another sign inside a word
     }
     return sc;
 }
+
 }  // namespace
 
 CodePage guessSingleByte(std::string_view bytes)
 {
-    return score(bytes, kCp850) > score(bytes, nullptr) ? CodePage::Cp850 : CodePage::Cp1252;
+    // Windows-1252 unless DOS 850 reads clearly better.
+    return score(bytes, kCp850) >= score(bytes, nullptr) + 2 ? CodePage::Cp850 : CodePage::Cp1252;
 }
 
 std::string toUtf8ByLines(std::string_view s)
 {
     std::string out;
     out.reserve(s.size());
-    bool utf8Seen = false;
-    while (!s.empty()) {
-        auto e = s.find_first_of("\r\n");
-        std::string_view line = s.substr(0, e);
-        utf8Seen = utf8Seen || isUtf8UpToCut(line, false);
-        out += toUtf8FromLine(line, utf8Seen);
-        if (e == std::string_view::npos)
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        const std::size_t n = i < s.size() ? lineEndLength(s.data() + i, s.size() - i) : 0;
+        if (i < s.size() && n == 0)
+            continue;
+        out += toUtf8FromTextLine(s.substr(from, i - from));
+        if (i == s.size())
             break;
-        out += s[e];
-        s.remove_prefix(e + 1);
+        out.append(s.data() + i, n);
+        i += n - 1;
+        from = i + 1;
     }
     return out;
 }

@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include <shapefil.h>
 
@@ -51,10 +54,14 @@ SAHooks exactHooks()
     return h;
 }
 
+}  // namespace
+
 // A header that a dBASE writer made: a known version byte, a plausible date of the last
 // update, descriptors of 32 bytes ended by 0x0D, and a record length that is the deletion flag
-// and the fields' widths.
-bool plausibleHeader(const std::string& path, long long fileSize)
+// and the fields' widths. Clipper keeps the width of a character field over 255 characters in
+// two bytes (the second where other fields have their decimals); the record length tells which
+// reading the writer meant. shapelib reads one byte only, so the fields are read here.
+bool Table::readHeader(const std::string& path, long long fileSize)
 {
     std::ifstream in(path, std::ios::binary);
     unsigned char h[32];
@@ -70,6 +77,8 @@ bool plausibleHeader(const std::string& path, long long fileSize)
     }
     if (h[2] > 12 || h[3] > 31)
         return false;
+    foxPro_ = h[0] == 0x30 || h[0] == 0x31 || h[0] == 0x32;
+    driver_ = h[29];
     const int headerLen = h[8] | (h[9] << 8);
     const int recordLen = h[10] | (h[11] << 8);
     if (headerLen < 33 || recordLen < 1 || headerLen > fileSize)
@@ -77,22 +86,45 @@ bool plausibleHeader(const std::string& path, long long fileSize)
     std::string desc(std::size_t(headerLen - 32), '\0');
     if (!in.read(desc.data(), std::streamsize(desc.size())))
         return false;
-    int widths = 1;
+    int plain = 1, wide = 1;
     std::size_t at = 0;
     for (; at + 32 <= desc.size() && desc[at] != '\r'; at += 32) {
         const char type = desc[at + 11];
-        if (!std::strchr("CNFDLMBGIYT@O0+VPW", type) || type == 0)
+        if (!std::strchr("CNFDLMBGIYT@O0+VPWQ", type) || type == 0)
             return false;
         const auto width = static_cast<unsigned char>(desc[at + 16]);
-        widths += type == 'C' ? width | (static_cast<unsigned char>(desc[at + 17]) << 8) : width;
+        plain += width;
+        wide += type == 'C' ? width | (static_cast<unsigned char>(desc[at + 17]) << 8) : width;
     }
     if (at >= desc.size() || desc[at] != '\r' || at == 0)
         return false;
-    return widths == recordLen;
+    if (plain != recordLen && wide != recordLen)
+        return false;
+    const bool clipper = plain != recordLen;
+    fields_.clear();
+    int offset = 1;
+    for (std::size_t d = 0; d < at; d += 32) {
+        Field f;
+        const char* name = desc.data() + d;
+        f.name.assign(name, strnlen(name, 11));
+        f.info.type = desc[d + 11];
+        const auto width = static_cast<unsigned char>(desc[d + 16]);
+        const auto dec = static_cast<unsigned char>(desc[d + 17]);
+        const bool wideText = clipper && f.info.type == 'C';
+        f.info.width = wideText ? width | (dec << 8) : width;
+        f.info.decimals = wideText ? 0 : dec;
+        f.flags = foxPro_ ? static_cast<unsigned char>(desc[d + 18]) : 0;
+        f.offset = offset;
+        offset += f.info.width;
+        fields_.push_back(std::move(f));
+    }
+    return true;
 }
 
-// The code page that a ".cpg" file beside the table names.
-CodePage codePageFile(const std::string& path)
+namespace {
+
+// The file that names the code page beside the table: the table's name with ".cpg".
+std::string codePageFileText(const std::string& path)
 {
     auto dot = path.find_last_of('.');
     auto slash = path.find_last_of('/');
@@ -100,27 +132,36 @@ CodePage codePageFile(const std::string& path)
     for (const char* ext : {".cpg", ".CPG", ".Cpg"}) {
         std::ifstream in(base + ext);
         std::string name;
-        if (!(in >> name))
-            continue;
-        std::string u;
-        for (char c : name)
-            if (c != '-' && c != '_')
-                u += char(c >= 'a' && c <= 'z' ? c - 32 : c);
-        if (u == "UTF8")
-            return CodePage::Utf8;
-        if (u == "1252" || u == "CP1252" || u == "WINDOWS1252" || u == "ANSI1252")
-            return CodePage::Cp1252;
-        if (u == "1250" || u == "CP1250" || u == "WINDOWS1250" || u == "ANSI1250")
-            return CodePage::Cp1250;
-        if (u == "850" || u == "CP850" || u == "IBM850" || u == "OEM850")
-            return CodePage::Cp850;
-        if (u == "852" || u == "CP852" || u == "IBM852" || u == "OEM852")
-            return CodePage::Cp852;
-        if (u == "437" || u == "CP437" || u == "IBM437" || u == "OEM437")
-            return CodePage::Cp437;
-        return CodePage::None;
+        if (in >> name)
+            return name;
     }
-    return CodePage::None;
+    return std::string();
+}
+
+// The kinds of field the sheet can show: dBASE III's, and FoxPro's binary numbers, currency
+// and date-time.
+bool readableType(char type, bool foxPro)
+{
+    if (std::strchr("CNFDLM", type))
+        return true;
+    if (foxPro)
+        return std::strchr("IBYTGP", type) != nullptr;
+    return type == 'B' || type == 'G' || type == 'P';  // binary, OLE and picture memos: not read
+}
+
+// Little-endian integers of FoxPro's binary fields.
+uint64_t little(std::string_view b, std::size_t n)
+{
+    uint64_t v = 0;
+    for (std::size_t k = std::min(n, b.size()); k-- > 0;)
+        v = (v << 8) | static_cast<unsigned char>(b[k]);
+    return v;
+}
+
+std::string hexByte(unsigned char b)
+{
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[b >> 4] + digits[b & 15];
 }
 
 std::string upperAscii(std::string s)
@@ -143,6 +184,7 @@ bool Table::open(const std::string& path)
     close();
     setNetErr(false);
     openError_ = 0;
+    unreadable_.clear();
     // shapelib answers only "no handle"; the errno comes from a plain open of our own.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -154,8 +196,9 @@ bool Table::open(const std::string& path)
     struct stat st {};
     const long long size = ::fstat(fd, &st) == 0 ? (long long)st.st_size : 0;
     ::close(fd);
-    if (!plausibleHeader(path, size)) {
+    if (!readHeader(path, size)) {
         openError_ = kNoTable;
+        fields_.clear();
         return false;
     }
     SAHooks hooks = exactHooks();
@@ -164,6 +207,7 @@ bool Table::open(const std::string& path)
     hookTarget = nullptr;
     if (!h) {
         openError_ = kNoTable;
+        fields_.clear();
         return false;
     }
     // A table cut in transit: its last records are missing.
@@ -171,9 +215,26 @@ bool Table::open(const std::string& path)
         (long long)h->nHeaderLength + (long long)h->nRecords * (long long)h->nRecordLength > size) {
         DBFClose(h);
         openError_ = kCut;
+        fields_.clear();
         return false;
     }
     h_ = h;
+    // The fields the sheet shows: not FoxPro's system fields (the null flags). A field of a kind
+    // that cannot be read, and one that may hold NULL (its flag bits are not laid out alike by
+    // every writer), refuse the table rather than show bytes for values.
+    visible_.clear();
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+        const Field& fd = fields_[f];
+        if (fd.flags & 0x01)
+            continue;
+        if (!readableType(fd.info.type, foxPro_) || (fd.flags & 0x02)) {
+            unreadable_ = decodeText(fd.name) + " (" + std::string(1, fd.info.type) + ")";
+            close();
+            openError_ = kUnreadableField;
+            return false;
+        }
+        visible_.push_back(int(f));
+    }
     // Tables the sheet can hold are small: their records are read in one go.
     const long long bytes = (long long)h->nRecords * h->nRecordLength;
     if (bytes > 0 && bytes <= (16 << 20)) {
@@ -182,43 +243,69 @@ bool Table::open(const std::string& path)
         if (!in.seekg(h->nHeaderLength) || !in.read(records_.data(), std::streamsize(bytes)))
             records_.clear();
     }
-    CodePage cp = dbaseCodePage(static_cast<unsigned char>(h->iLanguageDriver));
-    if (cp == CodePage::None)
-        cp = codePageFile(path);
+    auto eachText = [&](const std::function<bool(std::string_view)>& fn) {
+        for (int r = 0; r < h->nRecords; ++r) {
+            const char* rec = record(r + 1);
+            if (!rec)
+                return;
+            for (const Field& fd : fields_)
+                if (fd.info.type == 'C' && !fn(std::string_view(rec + fd.offset, std::size_t(fd.info.width))))
+                    return;
+        }
+    };
+    CodePage cp = dbaseCodePage(driver_);
+    std::string declared = cp == CodePage::Unsupported ? "Sprachtreiber " + hexByte(driver_) : std::string();
+    if (cp == CodePage::None) {
+        const std::string name = codePageFileText(path);
+        cp = codePageOfName(name);
+        declared = name;
+    }
+    if (cp == CodePage::Unsupported) {
+        // Texts of plain ASCII read alike in every code page; others would be misread.
+        bool high = false;
+        auto names = [&] {
+            for (const Field& fd : fields_)
+                for (char c : fd.name)
+                    high = high || static_cast<unsigned char>(c) >= 0x80;
+        };
+        names();
+        eachText([&](std::string_view v) {
+            for (char c : v)
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    high = true;
+                    return false;
+                }
+            return true;
+        });
+        if (high) {
+            unreadable_ = declared;
+            close();
+            openError_ = kUnreadableText;
+            return false;
+        }
+        cp = CodePage::Cp1252;
+    }
     codePage_ = int(cp);
     if (cp == CodePage::None) {
         // No code page declared: the table is UTF-8 when its texts are, fields cut inside a
         // character by their writer included.
         bool anyMulti = false, allUtf8 = true;
-        for (int r = 0; r < h->nRecords && allUtf8; ++r) {
-            const char* rec = record(r + 1);
-            if (!rec)
-                break;
-            for (int f = 0; f < h->nFields && allUtf8; ++f) {
-                if (h->pachFieldType[f] != 'C')
-                    continue;
-                std::string_view v(rec + h->panFieldOffset[f], std::size_t(h->panFieldSize[f]));
-                if (isUtf8UpToCut(v, true)) {
-                    anyMulti = anyMulti || isUtf8UpToCut(v, false);
-                } else {
-                    allUtf8 = false;
-                }
-            }
-        }
+        eachText([&](std::string_view v) {
+            if (isUtf8UpToCut(v, true))
+                anyMulti = anyMulti || isUtf8UpToCut(v, false);
+            else
+                allUtf8 = false;
+            return allUtf8;
+        });
         utf8Likely_ = allUtf8 && anyMulti;
         if (!utf8Likely_) {
             // Single-byte texts: Windows-1252, or what a DOS tool wrote without saying so.
             std::string high;
-            for (int r = 0; r < h->nRecords; ++r) {
-                const char* rec = record(r + 1);
-                if (!rec)
-                    break;
-                for (int f = 0; f < h->nFields; ++f)
-                    if (h->pachFieldType[f] == 'C') {
-                        high.append(rec + h->panFieldOffset[f], std::size_t(h->panFieldSize[f]));
-                        high += ' ';
-                    }
-            }
+            eachText([&](std::string_view v) {
+                high.append(v);
+                high += ' ';
+                return true;
+            });
             if (guessSingleByte(high) == CodePage::Cp850)
                 codePage_ = int(CodePage::Cp850);
         }
@@ -237,6 +324,7 @@ void Table::close()
     codePage_ = 0;
     utf8Likely_ = false;
     records_.clear();
+    visible_.clear();
 }
 
 const char* Table::record(int rec) const
@@ -249,22 +337,24 @@ const char* Table::record(int rec) const
     return DBFReadTuple(h, rec - 1);
 }
 
-int Table::fieldCount() const { return h_ ? DBFGetFieldCount(H(h_)) : 0; }
+int Table::fieldCount() const { return h_ ? int(visible_.size()) : 0; }
 
 int Table::lastRec() const { return h_ ? DBFGetRecordCount(H(h_)) : 0; }
 
+const Table::Field* Table::fieldDef(int i) const
+{
+    if (!h_ || i < 1 || i > fieldCount())
+        return nullptr;
+    return &fields_[std::size_t(visible_[std::size_t(i - 1)])];
+}
+
 FieldInfo Table::field(int i) const
 {
-    FieldInfo f;
-    if (!h_ || i < 1 || i > fieldCount())
+    const Field* fd = fieldDef(i);
+    if (!fd)
         return FieldInfo{"", 'C', 0, 0};
-    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-    int width = 0, dec = 0;
-    DBFGetFieldInfo(H(h_), i - 1, name, &width, &dec);
-    f.name = decodeText(name);
-    f.type = DBFGetNativeFieldType(H(h_), i - 1);
-    f.width = width;
-    f.decimals = dec;
+    FieldInfo f = fd->info;
+    f.name = decodeText(fd->name);
     return f;
 }
 
@@ -321,13 +411,13 @@ bool Table::deleted() const { return !eof() && DBFIsRecordDeleted(H(h_), rec_ - 
 
 std::string_view Table::rawField(int i) const
 {
-    if (!h_ || i < 1 || i > fieldCount() || eof())
+    const Field* fd = fieldDef(i);
+    if (!fd || eof())
         return std::string_view();
-    DBFHandle h = H(h_);
     const char* rec = record(rec_);
     if (!rec)
         return std::string_view();
-    return std::string_view(rec + h->panFieldOffset[i - 1], std::size_t(h->panFieldSize[i - 1]));
+    return std::string_view(rec + fd->offset, std::size_t(fd->info.width));
 }
 
 std::string Table::decodeText(std::string_view bytes) const
@@ -350,14 +440,35 @@ std::string_view Table::fieldNumberText(std::string_view bytes)
     bytes = bytes.substr(i);
     while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0'))
         bytes.remove_suffix(1);
-    // Blank or NULL, or asterisks for a number that did not fit: no number at all.
-    bool digit = false;
-    for (char c : bytes) {
-        if (c == '*')
-            return std::string_view();
-        digit = digit || (c >= '0' && c <= '9');
+    // A number: a sign, digits with one decimal point (or comma), an exponent. Blank, NULL,
+    // asterisks for a number that did not fit, and any other text hold none.
+    std::size_t k = 0;
+    if (k < bytes.size() && (bytes[k] == '+' || bytes[k] == '-'))
+        ++k;
+    int digits = 0;
+    bool point = false;
+    for (; k < bytes.size(); ++k) {
+        const char c = bytes[k];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if ((c == '.' || c == ',') && !point)
+            point = true;
+        else
+            break;
     }
-    return digit ? bytes : std::string_view();
+    if (digits == 0)
+        return std::string_view();
+    if (k < bytes.size() && (bytes[k] == 'e' || bytes[k] == 'E')) {
+        std::size_t e = k + 1;
+        if (e < bytes.size() && (bytes[e] == '+' || bytes[e] == '-'))
+            ++e;
+        const std::size_t from = e;
+        while (e < bytes.size() && bytes[e] >= '0' && bytes[e] <= '9')
+            ++e;
+        if (e > from)
+            k = e;
+    }
+    return k == bytes.size() ? bytes : std::string_view();
 }
 
 bool Table::fieldNumber(std::string_view bytes, double& value)
@@ -394,7 +505,28 @@ Value Table::fieldGet(int i) const
         char c = AllTrim(raw).empty() ? 'F' : AllTrim(raw)[0];
         return Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
     }
+    case 'I':  // FoxPro: binary, 32 bits
+        return Value::number(double(int32_t(uint32_t(little(raw, 4)))), 11, 0);
+    case 'B': {  // FoxPro: a binary double (dBASE IV: a memo, not read)
+        if (!foxPro_)
+            return Value("");
+        const uint64_t bits = little(raw, 8);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return Value::number(d, 20, f.decimals);
+    }
+    case 'Y':  // FoxPro: currency, a 64-bit count of ten-thousandths
+        return Value::number(double(int64_t(little(raw, 8))) / 10000.0, 20, 4);
+    case 'T': {  // FoxPro: date and time, the Julian day and the milliseconds of the day
+        const int32_t day = int32_t(uint32_t(little(raw, 4)));
+        const int32_t ms = int32_t(uint32_t(little(raw.substr(std::min<std::size_t>(4, raw.size())), 4)));
+        if (day <= 0)
+            return Value("");
+        return Value(DTOC(Date{day}) + " " + secsToTime(std::clamp(ms / 1000, 0, 86399)));
+    }
     case 'M':
+    case 'G':
+    case 'P':
         return Value("");
     default:
         return Value(decodeText(raw));

@@ -5,8 +5,12 @@
 // run time's GOTO does, and deleted() tells whether the current one is marked as deleted.
 // Character fields are decoded in the code page the table declares (its language driver byte,
 // or a ".cpg" file beside it), else by the reading rule of encoding.h, decided for the whole
-// table; they keep their trailing blanks. A table whose file holds fewer records than its
-// header promises is not opened.
+// table; they keep their trailing blanks. The fields' widths are read from the header itself
+// (Clipper's character fields over 255 characters included). FoxPro's binary numbers,
+// currency and date-time fields are read; its system fields are not shown. A table is not
+// opened when its file holds fewer records than its header promises, when a field is of a kind
+// that cannot be read (or may hold NULL), or when its texts are in a code page that cannot be
+// read (declared, and not plain ASCII).
 //
 // TableWriter creates a table and appends records (texts encoded by the writing rule).
 #pragma once
@@ -21,7 +25,8 @@ namespace rt {
 
 struct FieldInfo {
     std::string name;
-    char type = 'C';  // 'C' text, 'N' number, 'D' date, 'L' logical, 'M' memo, 'F' float
+    char type = 'C';  // 'C' text, 'N' number, 'D' date, 'L' logical, 'M' memo, 'F' float;
+                      // FoxPro: 'I' integer, 'B' double, 'Y' currency, 'T' date-time
     int width = 10;
     int decimals = 0;
 };
@@ -39,12 +44,16 @@ public:
 
     // Opens the table read-only and goes to its first visible record. Clears the network-error
     // flag first; false on failure (openError() then holds the errno, kNoTable when the file is
-    // no dBASE table, kCut when it ends before its last record).
+    // no dBASE table, kCut when it ends before its last record, kUnreadableField and
+    // kUnreadableText with unreadable() naming the field or the code page).
     bool open(const std::string& path);
     bool isOpen() const { return h_ != nullptr; }
     int openError() const { return openError_; }
+    const std::string& unreadable() const { return unreadable_; }
     static constexpr int kNoTable = -1;
     static constexpr int kCut = -2;
+    static constexpr int kUnreadableField = -3;
+    static constexpr int kUnreadableText = -4;
     void close();
 
     int fieldCount() const;
@@ -76,11 +85,26 @@ public:
     std::string decodeText(std::string_view bytes) const;
     // The number of a numeric field's bytes; false when they hold none (blank, NULL, asterisks).
     static bool fieldNumber(std::string_view bytes, double& value);
-    // The number's text of a numeric field's bytes without blanks; empty when they hold none.
+    // The number's text of a numeric field's bytes without blanks; empty when they hold none
+    // (blank, NULL, asterisks, any text that is no number).
     static std::string_view fieldNumberText(std::string_view bytes);
 
 private:
+    struct Field {
+        std::string name;  // the bytes of the header
+        FieldInfo info;
+        int offset = 0;          // in the record
+        unsigned char flags = 0;  // FoxPro: 1 system field, 2 may be NULL, 4 binary
+    };
+    bool readHeader(const std::string& path, long long fileSize);
+    const Field* fieldDef(int i) const;  // 1-based among the fields shown
+
     void* h_ = nullptr;  // DBFHandle
+    std::vector<Field> fields_;  // every field of the header
+    std::vector<int> visible_;   // the fields shown
+    bool foxPro_ = false;
+    unsigned char driver_ = 0;  // the language driver byte
+    std::string unreadable_;
     int codePage_ = 0;   // CodePage
     std::string records_;  // the records, read at once when they are few enough
     const char* record(int rec) const;  // 1-based; nullptr when it cannot be read

@@ -310,4 +310,37 @@ std::string XTOC(const Value& v)
     return "";
 }
 
+bool isNumberText(std::string_view t)
+{
+    auto b = t.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return false;
+    t = t.substr(b, t.find_last_not_of(' ') - b + 1);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    int digits = 0, points = 0;
+    for (; i < t.size(); ++i) {
+        char ch = t[i];
+        if (ch >= '0' && ch <= '9')
+            ++digits;
+        else if (ch == '.' || ch == ',') {
+            if (++points > 1)
+                return false;
+        } else
+            return false;
+    }
+    return digits > 0;
+}
+
+double numberOfText(std::string_view t)
+{
+    auto comma = t.find(',');
+    if (comma == std::string_view::npos)
+        return ValNumber(t);
+    std::string s(t);
+    s[comma] = '.';
+    return ValNumber(s);
+}
+
 }  // namespace rt

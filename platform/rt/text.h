@@ -44,6 +44,11 @@ Value Val(std::string_view s);
 inline double ValNum(std::string_view s) { return Val(s).num(); }
 // The number of VAL without a Value; the count of decimals read goes to *decimals when given.
 double ValNumber(std::string_view s, int* decimals = nullptr);
+// A number and nothing else, as a user types it: blanks around it, a sign, digits with at most
+// one decimal point or comma.
+bool isNumberText(std::string_view s);
+// The number of a text that isNumberText accepts, its comma read as the decimal point.
+double numberOfText(std::string_view s);
 
 // STR: n right-aligned in `width` characters with `dec` decimals (rounded, halves away from zero);
 // a number that does not fit gives `width` asterisks.

@@ -88,21 +88,17 @@ void publish()
         delete mime;
 }
 
-// Lines ended by CR LF, whatever ended them.
+// Lines ended by CR LF, whatever ended them (rt::lineEndLength).
 std::string crlf(const std::string& in)
 {
     std::string out;
     out.reserve(in.size() + in.size() / 16);
     for (std::size_t i = 0; i < in.size(); ++i) {
-        char c = in[i];
-        if (c == '\r') {
+        if (const std::size_t n = rt::lineEndLength(in.data() + i, in.size() - i)) {
             out += "\r\n";
-            if (i + 1 < in.size() && in[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
+            i += n - 1;
         } else {
-            out += c;
+            out += in[i];
         }
     }
     return out;

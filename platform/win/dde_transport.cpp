@@ -1092,7 +1092,6 @@ void StopTransport()
 }
 
 bool TransportRunning() { return g != nullptr; }
-std::string TransportDirectory() { return g ? g->dir : std::string(); }
 std::string TransportSocketPath() { return g ? g->path : std::string(); }
 
 bool IsTransportWindow(HWND hwnd)

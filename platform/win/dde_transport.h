@@ -57,8 +57,7 @@ void StopTransport();
 // the transport only.
 void RemoveSocketFile();
 bool TransportRunning();
-// The directory and the socket path in use ("" when not running).
-std::string TransportDirectory();
+// The socket path in use ("" when not running).
 std::string TransportSocketPath();
 // The private directory that the transport uses without an explicit one ("" when it cannot be
 // made private).

@@ -2,6 +2,7 @@
 // size, place and closing, and the accelerators looked at before any widget sees a key.
 #include "platform/win/window.h"
 
+#include "platform/rt/encoding.h"
 #include "platform/win/window_internal.h"
 
 #include <QApplication>
@@ -145,10 +146,9 @@ bool translateKey(WindowRec& r, QKeyEvent* ke)
         QChar c = ke->text().at(0);
         WORD code = c.unicode();
         if (code >= 0x80) {  // the ANSI code page where the character has a place in it
-            static const char16_t high[] = u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178";
-            for (int i = 0; i < 32; ++i)
-                if (high[i] == code)
-                    code = WORD(0x80 + i);
+            const int b = rt::cp1252Byte(code);
+            if (b >= 0)
+                code = WORD(b);
         }
         bool usedChar = deliverInput(r.hwnd, alt ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), code, LPARAM(l));
         used = vk ? (used && usedChar) : usedChar;

@@ -151,6 +151,17 @@ TEST_F(Dde, AConversationRegistersReplacesAndClearsTheSheet)
     EXPECT_EQ(app->cTitle, "leer");
     EXPECT_FALSE(fs::exists(dir / "temp.txt"));
 
+    // Units in Windows-1252 stay what they are; quotes are the peer's text, not a syntax.
+    script.answer();
+    ASSERT_TRUE(client->Poke("SETDATA", "Kläranlage\tµg/l\t°C\r\n\"Hallo\"\t\"\"\t\"12\"\r\n", 5));
+    EXPECT_EQ(client->nAck, 0);
+    EXPECT_EQ(tab().GetText(1, 1), "Kläranlage");
+    EXPECT_EQ(tab().GetText(1, 2), "µg/l");
+    EXPECT_EQ(tab().GetText(1, 3), "°C");
+    EXPECT_EQ(tab().GetText(2, 1), "\"Hallo\"");
+    EXPECT_EQ(tab().GetText(2, 2), "\"\"");
+    EXPECT_EQ(tab().GetText(2, 3), "\"12\"");
+
     ASSERT_TRUE(client->Poke("CLRDATA", "", 2));
     EXPECT_EQ(client->nAck, 0);
     EXPECT_EQ(tab().GetText(1, 2), "");
@@ -267,6 +278,7 @@ TEST_F(Dde, RefusedPokesLeaveTheDocumentAsItWas)
 
     // Once registered, any text answers with the link, which stays as it is.
     for (const char* text : {"FALSCH", "ZUP-HAUSHALT"}) {
+        SCOPED_TRACE(text);
         ASSERT_TRUE(client->Poke("REGISTER", text, 2));
         EXPECT_EQ(client->nAck, 0);
         EXPECT_EQ(client->nRetCode, 1) << text;
@@ -1020,6 +1032,7 @@ TEST_F(Dde, PokesThatChangeTheDocumentWaitWhileTheUserIsBusy)
         script.answer()
             .call([&] {
                 for (const char* item : {"SETDATA", "CLRDATA", "ZAHLENFORMAT", "XACHSE_SHOWMODE"}) {
+                    SCOPED_TRACE(item);
                     ASSERT_TRUE(client->Poke(item, item == std::string("SETDATA") ? sheet : "1", 2));
                     acks.push_back(client->nAck);
                 }
@@ -1098,6 +1111,10 @@ TEST_F(Dde, ARegistrationGoesWithItsWindowAndItsConversation)
     EXPECT_EQ(poke(second, "ZAHLENFORMAT", "999.999"), refused);
     EXPECT_EQ(poke(second, "XACHSE_SHOWMODE", "1"), refused);
     EXPECT_TRUE(snapshot() == before);
+    // The companion's button does not show the window that now has the old handle.
+    app->oBtn_Extern->Click();
+    WireMessage shown;
+    EXPECT_FALSE(second.next(shown, 200)) << "message " << shown.msg;
 
     // The program that registered before has gone: the new one takes its place.
     EXPECT_EQ(poke(second, "REGISTER", "ZUP-HAUSHALT"), done);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -200,6 +201,39 @@ TEST_F(DocumentTest, TheCellsAreStoredAsTheirValuesWouldBe)
         }
 }
 
+// A document whose third value axis is scaled by hand with its minimum above its maximum is
+// saved the same the first time after loading as every time after (the layout that it keeps
+// is laid out the same by every drawing).
+TEST_F(DocumentTest, SavingAfterLoadingIsStableFromTheFirstTime)
+{
+    for (int r = 2; r <= 4; ++r)
+        for (int c = 2; c <= 4; ++c)
+            tab().SetText(r, c, rt::Value(double(r * 10 + c)));
+    tab().aYAchse = rt::Value(rt::ValueArray{1, 1, 2, 3});
+    app->oTGraph->SetAllMinMax();
+    YAchse& a = app->oTGraph->YAxis(3);
+    a.lAutoScale = false;
+    a.nMin = 500;
+    a.nMax = 20;
+    const fs::path file = dir / "axis3.zgr";
+    saveThroughDialog(file);
+    fw::ModalScript script;
+    app->Load(file.string());
+    std::vector<std::string> saved;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(app->Save(false));
+        saved.push_back(readFile(file));
+        SysRefresh();
+        app->oTGraph->Refresh();
+    }
+    EXPECT_TRUE(script.shown().empty());
+    for (std::size_t i = 1; i < saved.size(); ++i) {
+        const auto diff = std::mismatch(saved[0].begin(), saved[0].end(), saved[i].begin(), saved[i].end());
+        EXPECT_TRUE(saved[i] == saved[0]) << "save " << i + 1 << " differs from the first at byte "
+                                          << (diff.first - saved[0].begin());
+    }
+}
+
 TEST_F(DocumentTest, RefusedFilesLeaveTheDocumentAndDropFromRecentFiles)
 {
     tab().SetText(2, 2, rt::Value("bleibt"));
@@ -327,6 +361,36 @@ TEST_F(DocumentTest, ARefusedImportDoesNotEnterTheRecentFiles)
     app->Load(p.string());
     EXPECT_EQ(tab().GetText(2, 2), "bleibt");
     EXPECT_TRUE(app->oMenuFiles->aFiles.empty() || app->oMenuFiles->aFiles.front() != p.string());
+}
+
+TEST_F(DocumentTest, LoadingATextFileReadsItsQuotedTexts)
+{
+    // As LibreOffice writes a cell with a line break: the rows after it stay in their places.
+    fs::path p = fs::path(ZUP_SOURCE_DIR) / "tests/sheet/fixtures/lo_quoted.txt";
+    fw::ModalScript script;
+    script.answer().file(p.string());
+    script.answer();  // the progress dialog
+    app->Load();
+    EXPECT_EQ(script.unused(), 0u);
+    EXPECT_EQ(tab().GetText(2, 2), "Zeile 1 Zeile 2");
+    EXPECT_EQ(tab().GetText(3, 1), "Zulauf");
+    EXPECT_EQ(tab().GetText(3, 2), "Maß \"XL\"");
+    EXPECT_EQ(tab().GetLstRowCol(), std::make_pair(4, 3));
+}
+
+TEST_F(DocumentTest, EveryDocumentSeedOfTheFuzzerLoads)
+{
+    // The seeds are documents as the program saves them: a refused one would leave the reader's
+    // paths behind it unfuzzed.
+    int seeds = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(ZUP_SOURCE_DIR) / "fuzz/corpus/document")) {
+        SCOPED_TRACE(e.path().filename().string());
+        tab().SetText(2, 2, rt::Value("vorher"));
+        EXPECT_TRUE(loadThroughDialog(e.path()).empty());
+        EXPECT_NE(tab().GetText(2, 2), "vorher");
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
 }
 
 TEST_F(DocumentTest, SaveAsOverAnExistingFileAsksFirst)

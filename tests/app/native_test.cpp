@@ -108,6 +108,7 @@ TEST(NativeText, WsayRectClipsToOneLineTwoPixelsTaller)
     EXPECT_EQ(e->p(7), 10 + tm.tmHeight + 2);
     // on pixels: nothing right of the rectangle, nothing at all for width 0
     for (int width : {30, 0}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
         QImage im(200, 40, QImage::Format_RGB32);
         im.fill(Qt::white);
         HDC dc = CreateImageDC(&im);

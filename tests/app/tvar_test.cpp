@@ -114,6 +114,7 @@ TEST_F(TVarTest, HeaderAndUserVersion)
     EXPECT_EQ(s.cUserVer, "zup       ");
 
     for (std::string bad : {std::string("01.0"), std::string(""), std::string("02.00zup-gr1.11")}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
         put(bad);
         TVar b(file, TVar::READ);
         EXPECT_EQ(b.nError, -1) << bad;

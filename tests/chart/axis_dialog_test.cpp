@@ -162,6 +162,7 @@ TEST_F(AxisDialogs, TheScalingButtonStoresAtOnce)
 TEST_F(AxisDialogs, OnlyAValueAxisCanBeScaled)
 {
     for (double kind : {2.0, 6.0, 0.0}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
         g->YAxis(1).nKind = kind;
         script.answer().press(IDOK);
         Y_SKAL(*g, 1);
@@ -266,6 +267,7 @@ TEST(ManualScale, LinearRules)
         {0, 100, -5, 2, 100, 25, 2},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " by " << c.major << "/" << c.minor);
         double mn = c.min, mx = c.max, ma = c.major, mi = c.minor;
         ManualLinearScale(mn, mx, ma, mi);
         EXPECT_EQ(mn, c.min);
@@ -290,6 +292,7 @@ TEST(ManualScale, LogarithmicRules)
         {1000, 1000, 1000, 10000, 1},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
         double mn = c.min, mx = c.max, ma = 20, mi = 5;
         ManualLogScale(mn, mx, ma, mi);
         EXPECT_DOUBLE_EQ(mn, c.wantMin) << c.min << ".." << c.max;
@@ -301,6 +304,81 @@ TEST(ManualScale, LogarithmicRules)
 
 // ---- "edit_xachse" ----
 
+// What the tick choices say is where the ticks go: "außen" out of the plot, "innen" into it,
+// on a value axis (the plot on its right) and on both kinds of horizontal axis (the plot above).
+TEST_F(AxisDialogs, OutsideTicksLeaveThePlotAndInsideTicksEnterIt)
+{
+    struct {
+        const char* name;
+        int nShow;  // 0: the value axis; 1, 2: the category and the numeric axis
+        bool lMinor;
+    } cases[] = {{"value axis", 0, true}, {"category axis", 1, false}, {"numeric axis", 2, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->Area(1) = {0, 0, 480, 640};
+        g->Area(2) = {40, 20, 440, 70};
+        g->Area(3) = {440, 70, 477, 620};
+        g->Area(5) = {40, 70, 440, 620};
+        g->Area(6) = {40, 20, 440, 70};
+        g->nAnYAchsen = 1;
+        g->nYSkal = 0;
+        g->nXSkal = 0;
+        g->nYSchnitt = 440;
+        g->nAnY = 1;
+        g->nStartY = 2;
+        g->X_nShow = c.nShow == 0 ? 1 : c.nShow;
+        g->X_nSkalTyp = 1;
+        g->X_nMin = 0;
+        g->X_nMax = 100;
+        g->X_nHI = 20;
+        g->X_nUI = 5;
+        const std::string dialog = c.nShow == 0 ? "edit_yachse" : "edit_xachse";
+        auto open = [&] { c.nShow == 0 ? EDIT_YACHS(*g, 1) : EDIT_XACHS(*g); };
+
+        // A look at the choices, then the major ticks "außen" and the minor ticks "innen".
+        script.clear();
+        script.answer(dialog).press(141);
+        open();
+        auto idOf = [&](std::initializer_list<int> ids, const std::string& caption) {
+            for (int id : ids)
+                if (script.shown(0).control(id) && script.shown(0).control(id)->text == caption)
+                    return id;
+            ADD_FAILURE() << "no choice \"" << caption << "\"";
+            return 0;
+        };
+        const int outside = idOf({122, 123}, "außen"), inside = idOf({132, 133}, "innen");
+        script.clear();
+        script.answer(dialog).press(outside).press(inside).press(140);
+        open();
+
+        // The ticks: short lines that start on the axis line.
+        const axistest::Drawing d = Run([&] {
+            if (c.nShow == 0)
+                SHOW_1YACH(*g);
+            else if (c.nShow == 1)
+                SHOW_1XACH(*g);
+            else
+                SHOW_2XACH(*g);
+        });
+        int out = 0, in = 0, wrong = 0;
+        for (const auto& l : d.lines) {
+            if (c.nShow == 0 && l.horizontal() && std::abs(l.c2 - l.c1) < 20 && (l.c1 == 70 || l.c2 == 70)) {
+                const bool left = std::min(l.c1, l.c2) < 70;  // away from the plot
+                const bool major = std::abs(l.c2 - l.c1) > 4;
+                (major == left ? (major ? out : in) : wrong) += 1;
+            } else if (c.nShow != 0 && l.vertical() && std::abs(l.r2 - l.r1) < 20 && (l.r1 == 440 || l.r2 == 440)) {
+                const bool down = std::max(l.r1, l.r2) > 440;  // away from the plot
+                const bool major = c.nShow == 1 || std::abs(l.r2 - l.r1) > 5;  // no minor ticks by categories
+                (major == down ? (major ? out : in) : wrong) += 1;
+            }
+        }
+        EXPECT_GT(out, 0);
+        EXPECT_EQ(in > 0, c.lMinor);
+        EXPECT_EQ(wrong, 0);
+    }
+    script.clear();
+}
+
 TEST_F(AxisDialogs, CategoryDialogStartsAtTheStoredLabelChoice)
 {
     struct {
@@ -311,6 +389,7 @@ TEST_F(AxisDialogs, CategoryDialogStartsAtTheStoredLabelChoice)
     } cases[] = {{true, 1, true, 111}, {false, 1, true, 113}, {false, 0, true, 106}, {false, 0, false, 109}};
     std::size_t i = 0;
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "noFont " << c.noFont << ", showMode " << c.showMode << ", zeitraum " << c.zeitraum);
         g->X_lNoFont = c.noFont;
         g->X_nShowMode = c.showMode;
         g->X_lZeitraum = c.zeitraum;

@@ -248,6 +248,21 @@ TEST_F(NumericAxis, LinearScale)
     EXPECT_EQ(e.ColsFromTo(400, 405).size(), 15u);
 }
 
+// A scale of 0 .. 0.3 in steps of 0.05 ends on its last tick; no minor tick lies beyond it.
+TEST_F(NumericAxis, TheScaleEndsOnItsLastTickWithNoMinorTicksBeyond)
+{
+    g->X_nMin = 0;
+    g->X_nMax = 0.05 * 6;
+    g->X_nHI = 0.05;
+    g->X_nUI = 0.0125;
+    const Drawing d = DrawN();
+    const std::vector<int> majors = d.ColsFromTo(408, 392);
+    ASSERT_EQ(majors.size(), 7u);
+    EXPECT_EQ(majors.back(), 550);
+    for (int col : d.ColsFromTo(405, 395))
+        EXPECT_LT(col, 550) << "a minor tick at or beyond the axis end";
+}
+
 TEST_F(NumericAxis, LogarithmicGridAndLabels)
 {
     g->X_nSkalTyp = 2;

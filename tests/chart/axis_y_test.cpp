@@ -79,6 +79,29 @@ TEST_F(ValueAxis, LinearScaleTicksGridAndLabels)
     EXPECT_EQ(a.aGeometry.at(3).num(), 80);
 }
 
+// The automatic scales of 0 .. 0.7 and 0 .. 0.3 end on their top tick: the major steps are
+// counted, not summed (a sum of 0.05 ends a hair below 0.3 and would add minor ticks above the
+// axis top, one of 0.1 a hair above 0.7 and would drop the top tick).
+TEST_F(ValueAxis, TheScaleEndsOnItsTopTickWithNoMinorTicksAbove)
+{
+    struct {
+        const char* name;
+        double nTop;
+        std::size_t majors;
+    } cases[] = {{"0 .. 0.7", 0.7, 8}, {"0 .. 0.3", 0.3, 7}};
+    for (auto& c : cases) {
+        sheet->Fill({{rt::Value(), "A"}, {"x", 0}, {"y", c.nTop}});
+        YAchse& a = g->YAxis(1);
+        a.lAutoScale = true;
+        g->SetAllMinMax();
+        const Drawing d = Draw();
+        EXPECT_EQ(d.RowsFromTo(64, 76).size(), c.majors) << c.name;
+        EXPECT_EQ(Sorted(d.RowsFromTo(64, 76)).front(), 40) << c.name;  // the top tick on the band's top
+        for (int row : d.RowsFromTo(67, 73))
+            EXPECT_GT(row, 40) << "a minor tick at or above the top of " << c.name;
+    }
+}
+
 TEST_F(ValueAxis, TickModesAndSwitches)
 {
     YAchse& a = g->YAxis(1);

@@ -23,8 +23,9 @@ protected:
     void SetUp() override
     {
         ChartOnWindow::SetUp();
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
         Parts().SHOW_LEGEN = nullptr;  // the series alone
         Parts().setup[2] = [this](TGraph& chart, int n) {
             chart.Graph(n).bDraw = [this](TGraph& c, SeriesArgs*) {

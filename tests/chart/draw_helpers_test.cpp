@@ -71,14 +71,6 @@ struct MetaWindow {
     }
 };
 
-std::vector<std::string> names(const std::vector<MetaRecord>& rs)
-{
-    std::vector<std::string> v;
-    for (auto& r : rs)
-        v.push_back(MetaFunctionName(r.function));
-    return v;
-}
-
 TEST(DrawPens, ZeroWidthSelectsANullPenAndDelpenRestores)
 {
     ImageWindow w;
@@ -178,8 +170,9 @@ TEST(DrawColours, DefBrushStyles)
         LOGBRUSH lb{};
         ASSERT_EQ(GetObject(b, sizeof lb, &lb), int(sizeof lb));
         EXPECT_EQ(lb.lbStyle, UINT(style == 0 ? BS_SOLID : BS_HATCHED)) << style;
-        if (style > 0)
+        if (style > 0) {
             EXPECT_EQ(lb.lbHatch, style - 1) << style;
+        }
         EXPECT_EQ(lb.lbColor, RGB(0, 0, 128));
         DeleteObject(b);
     }

@@ -67,6 +67,7 @@ TEST(TSymbolDraw, PlusBareAndOnAFilledSquare)
 TEST(TSymbolDraw, StylesOutsideTheRangeAndInvisibleDrawNothing)
 {
     for (int style : {0, 8}) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
         ImageWindow w;
         HGDIOBJ pen = GetCurrentObject(w.wnd.hDC, OBJ_PEN);
         HDC meta = CreateMetaFile(nullptr);

@@ -317,6 +317,36 @@ TEST_F(ChartMouse, AMoveQueuedBeforeTheReleaseStartsNoSecondSliceDrag)
     EXPECT_EQ(g->aKuchenOff[0], 150);  // where the drag left it
 }
 
+// A quick gesture: press on the slice, a jump of 200 pixels outwards and the release all
+// wait in the queue before the drag's loop runs. Measured from the press, the slice follows
+// (at half speed, about 100 pixels, a radius) and keeps what the release left, not 0.
+TEST_F(ChartMouse, AQuickSliceDragIsMeasuredFromThePressAndKeepsWhereItWasLetGo)
+{
+    g->Graph(1).nType = 7;
+    g->Graph(1).bDraw = [](TGraph& c, SeriesArgs*) {
+        c.nKuchY = 200;
+        c.nKuchX = 300;
+        c.SetHotSpot(200, 300, 100, 100, HotTag{3001, 1}, 0, kPi / 4, 0);
+    };
+    GETMAINTYP(*g);
+    g->Refresh();
+    POINT from{360, 180}, to{560, 180};
+    ClientToScreen(hwnd, &from);
+    ClientToScreen(hwnd, &to);
+    SetCursorPos(from.x, from.y);
+    Mouse(WM_LBUTTONDOWN, 180, 360, MK_LBUTTON);
+    ASSERT_NE(g->nMark, 0);
+    ASSERT_EQ(g->Spot(g->nMark).id(), 3001);
+    SetCursorPos(to.x, to.y);
+    PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(560, 180));
+    PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(560, 180));
+    SysRefresh();
+    EXPECT_FALSE(ChartDragBusy());
+    ASSERT_EQ(g->aKuchenOff.size(), 10u);
+    // 100 columns along a line of slope tan(pi / 8): 108 % of the radius.
+    EXPECT_NEAR(g->aKuchenOff[0], 100 / std::cos(kPi / 8), 2);
+}
+
 TEST_F(ChartMouse, ASliceDraggedFarOutStores150AndAcrossTheCentre0)
 {
     // Mid angle pi/8: a flat line, the slice follows the columns at half speed.

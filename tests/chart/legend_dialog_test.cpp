@@ -30,8 +30,9 @@ protected:
 
     void SetUp() override
     {
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
         g = TGraph::NewOn(0, std::make_shared<MemorySheet>());
     }
     static int Pos(const fw::ModalRecord& r, int id) { return r.control(id) ? r.control(id)->position : -1; }

@@ -20,8 +20,9 @@ protected:
     void SetUp() override
     {
         ChartOnWindow::SetUp();
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
         // Only the legend and the labels: the geometry of the run is theirs alone.
         ChartParts mine;
         InstallLegendParts(mine);
@@ -110,6 +111,30 @@ TEST_F(LegendMouse, DraggingTheLegendMovesItsCentreAndMarksTheChart)
     EXPECT_NEAR(moved->nRight, right - 40, 1e-6);
 }
 
+// A quick gesture: the press, a jump of 300 pixels and the release all wait in the queue
+// before the drag's loop runs. The drag is measured from the press, so the legend lands 300
+// pixels on, not where it was.
+TEST_F(LegendMouse, AQuickDragIsMeasuredFromThePress)
+{
+    g->Refresh();
+    const HotSpot* s = SpotWithId(1500);
+    ASSERT_NE(s, nullptr);
+    const int row = int((s->nTop + s->nBottom) / 2), col = int((s->nLeft + s->nRight) / 2);
+    const double left = s->nLeft, top = s->nTop;
+    const POINT from = Screen(row, col), to = Screen(row + 60, col - 300);
+    SetCursorPos(from.x, from.y);
+    Mouse(WM_LBUTTONDOWN, row, col, MK_LBUTTON);  // selects the legend
+    SetCursorPos(to.x, to.y);
+    PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(WORD(col - 300), WORD(row + 60)));
+    PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(WORD(col - 300), WORD(row + 60)));
+    SysRefresh();
+    EXPECT_FALSE(ChartDragBusy());
+    const HotSpot* moved = SpotWithId(1500);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->nLeft, left - 300, 1e-6);
+    EXPECT_NEAR(moved->nTop, top + 60, 1e-6);
+}
+
 TEST_F(LegendMouse, ALegendLandsWhereTheButtonCameUpThoughTheMouseWentOn)
 {
     g->Refresh();
@@ -173,6 +198,7 @@ TEST_F(LegendMouse, DraggingALabelKeepsItsTextAtTheDroppedBox)
 {
     // Every alignment: dropped in place it stays (within half a pixel), moved it follows.
     for (double align : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "align " << align);
         g->aBeschrift.assign(1, NEU_BESCHR_RECORD());
         g->aBeschrift[0].nAlign = align;
         g->aBeschrift[0].nPadLeft = 30;

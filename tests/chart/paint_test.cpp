@@ -16,7 +16,10 @@ TEST(Paint, Str2)
     struct {
         double n;
         const char* text;
-    } cases[] = {{2.5, "2.5"}, {10, "10"}, {-0.025, "-0.025"}, {9999999, "9999999"}, {0, "0"}, {0.625, "0.625"}};
+    } cases[] = {{2.5, "2.5"}, {10, "10"}, {-0.025, "-0.025"}, {9999999, "9999999"}, {0, "0"}, {0.625, "0.625"},
+                 // what does not fit 20 characters with 7 decimals, or is too small for them
+                 {999999999999, "999999999999"}, {1e12, "1E+12"}, {-2.5e15, "-2.5E+15"}, {1.25e300, "1.25E+300"},
+                 {0.0000025, "0.0000025"}, {2.5e-7, "2.5E-07"}};
     for (auto c : cases)
         EXPECT_EQ(STR2(c.n), c.text) << c.n;
 }
@@ -138,6 +141,80 @@ TEST_F(Layout, ThreeAxesAndTheProbabilityAxis)
     EXPECT_EQ(g->Area(2).nBottom, B);
     EXPECT_EQ(g->Area(4).nTop, B + 21);
     EXPECT_EQ(g->Area(4).nBottom, B + 21 + 16);
+}
+
+// Each value axis's band holds the widest label drawn on it: 0.75 of axis 3 does not reach into
+// the band of axis 2 (whose 22500 would read as "22500.75"), though its minimum and maximum are
+// one character each.
+TEST_F(Layout, EachAxisBandHoldsTheWidestLabelDrawnOnIt)
+{
+    sheet->Fill({{rt::Value(), "A", "B", "C"}, {"x", 10, 0, 0}, {"y", 20, 22500, 1}});
+    sheet->axes = {0, 0, 1, 2, 3};
+    MakeChart(800, 500);
+    g->SetGrObject(0, 1, 0);
+    g->lShowLeg = false;
+    g->lMeta = true;
+    g->Refresh();
+    EXPECT_EQ(g->YAxis(3).nMajorInt, 0.25);
+    MetaListing l = ReadMetaRecords(g->hMetaFile);
+    ASSERT_TRUE(l.ok);
+    // The labels of each axis, right-aligned: they must start right of the axis line before them.
+    HDC scr = GetDC(0);
+    HFONT font = CreateFont(-16, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(scr, font);
+    int labels = 0;
+    for (const auto& r : l.records) {
+        if (r.function != META_TEXTOUT)
+            continue;
+        const std::size_t n = r.params.size();
+        const int right = r.p(n - 1);
+        for (int i = 2; i <= 3; ++i) {
+            const WndArea& band = g->Area(5 + i);
+            if (right > band.nLeft && right <= band.nRight) {
+                const int w = LOWORD(GetTextExtent(scr, r.text().c_str()));
+                EXPECT_GE(right - w, band.nLeft) << "\"" << r.text() << "\" of axis " << i;
+                ++labels;
+            }
+        }
+    }
+    SelectObject(scr, old);
+    DeleteObject(font);
+    ReleaseDC(0, scr);
+    EXPECT_GT(labels, 8);
+    rt::eraseFile("meta.tmp");
+}
+
+// The selection follows what it marks: through a redraw it stays on the legend, and when the
+// legend is hidden the handles go with it instead of moving onto another part (the band of the
+// category axis took the legend's place in the list).
+TEST_F(Layout, TheSelectionGoesWithTheLegendItMarks)
+{
+    MakeChart(640, 480);
+    g->Refresh();
+    auto index = [this](int id) {
+        for (std::size_t i = 0; i < g->aHotSpot.size(); ++i)
+            if (g->aHotSpot[i].id() == id)
+                return int(i + 1);
+        return 0;
+    };
+    g->nMark = index(1500);
+    ASSERT_NE(g->nMark, 0);
+    auto greyHandles = [this] {
+        HDC dc = GetDC(hwnd);
+        int n = 0;
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 620; ++x)
+                n += GetPixel(dc, x, y) == RGB(128, 128, 128);
+        ReleaseDC(hwnd, dc);
+        return n;
+    };
+    g->Refresh();
+    EXPECT_EQ(g->nMark, index(1500));
+    EXPECT_GE(greyHandles(), 4 * 64);  // four handles on the legend's corners
+    g->lShowLeg = false;
+    g->Refresh();
+    EXPECT_EQ(g->nMark, 0);
+    EXPECT_EQ(greyHandles(), 0);
 }
 
 TEST_F(Layout, AScreenRunLaysOutTheWindowLessItsFrame)

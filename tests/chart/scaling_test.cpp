@@ -28,9 +28,16 @@ const ScaleCase kScales[] = {
     {"-7.5 to 1000: min moves to -200", -7.5, 1000, false, true, -200, 1000, 6, 200, 50},
     {"-45 to -3: max 0, min -50", -45, -3, false, true, -50, 0, 5, 10, 2.5},
     {"single value 5", 5, 5, false, true, 0, 6, 6, 1, 0.25},
-    {"0 to 0.01: fall-back", 0, 0.01, false, false, 0, 10, 5, 2, 1},
-    {"0 to 0.03: fall-back", 0, 0.03, false, false, 0, 10, 5, 2, 1},
-    {"beyond the table: fall-back", 0, 8e9, false, false, 0, 10, 5, 2, 1},
+    // Beyond the table its steps continue by the same rule: 5, 2.5, 1 of the lower decades, 2,
+    // 2.5, 5, 10 of the higher ones.
+    {"0 to 0.01: below the table", 0, 0.01, false, true, 0, 0.01, 4, 0.0025, 0.000625},
+    {"0 to 0.03: below the table", 0, 0.03, false, true, 0, 0.03, 6, 0.005, 0.00125},
+    {"0 to 0.003: below the table", 0, 0.003, false, true, 0, 0.003, 6, 0.0005, 0.000125},
+    {"0 to 8e9: above the table", 0, 8e9, false, true, 0, 8e9, 4, 2e9, 5e8},
+    {"0 to 123456789012: above the table", 0, 123456789012, false, true, 0, 1.25e11, 5, 2.5e10, 6.25e9},
+    {"0 to 1e30: above the table", 0, 1e30, false, true, 0, 1e30, 4, 2.5e29, 6.25e28},
+    {"-3.7e10 to 1e11: min moves to -5e10", -3.7e10, 1e11, false, true, -5e10, 1e11, 6, 2.5e10, 6.25e9},
+    {"0 to 0.75: a gap of the table, fall-back", 0, 0.75, false, false, 0, 10, 5, 2, 1},
     {"log, maximum 80", 3, 80, true, true, 1, 100, -1, 2, 1},
     {"log, maximum 100", 3, 100, true, true, 1, 1000, -1, 3, 1},
     {"log, maximum 0.5", 0.2, 0.5, true, true, 1, 10, -1, 1, 1},
@@ -63,6 +70,7 @@ TEST(Scaling, StepTableAndIncludingZero)
         double min, max, wantMin, wantMax;
     } cases[] = {{3, 9, 0, 9}, {-5, -1, -5, 0}, {-5, 5, -5, 5}, {0, 0, 0, 0}, {-3, 0, -3, 0}};
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
         OPT_MINMAX(c.min, c.max);
         EXPECT_EQ(c.min, c.wantMin);
         EXPECT_EQ(c.max, c.wantMax);
@@ -155,6 +163,7 @@ TEST_F(RangeFixture, AnAutomaticLogarithmicAxisTakesInEveryPositiveValue)
         {{0.05}, 0.01, 10, 3},  // a single value: its maximum goes up by 1
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first value " << c.values.front());
         sheet->cells.clear();
         std::vector<std::vector<rt::Value>> rows{{rt::Value(), "A"}};
         for (double v : c.values)
@@ -208,6 +217,7 @@ TEST(Scaling, UndrawableScales)
         {1, 0, 2, true, false},    {1, -5, 2, true, false},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " " << c.max << " " << c.major << " log " << c.log);
         EXPECT_EQ(ScaleDrawable(c.min, c.max, c.major, c.log), c.drawable)
             << c.min << " " << c.max << " " << c.major << " log " << c.log;
         double min = c.min, max = c.max, major = c.major, minor = 0;

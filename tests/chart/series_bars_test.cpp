@@ -49,6 +49,7 @@ TEST_F(Bars2D, SetUpOfTheSubtypes)
         int scale;
     } cases[] = {{0, 0, 15, 1}, {1, 0, 0, 1}, {2, 50, 5, 1}, {3, -50, 5, 1}, {4, 0, 15, 2}};
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "subtype " << c.sub);
         OneSlot(1, c.sub);
         EXPECT_EQ(g->X_Ueberlapp, c.overlap) << "subtype " << c.sub;
         EXPECT_EQ(g->X_Abstand, c.gap) << "subtype " << c.sub;
@@ -93,6 +94,7 @@ TEST_F(Bars2D, TwoSeriesInASlotOfOneHundred)
         {3, {105, 250, 141, 451}, {159, 250, 195, 451}},
     };
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "subtype " << c.sub);
         OneSlot(2, c.sub);
         auto bars = Bars(Draw());
         ASSERT_EQ(bars.size(), 2u) << "subtype " << c.sub;

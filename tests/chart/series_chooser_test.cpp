@@ -38,6 +38,7 @@ TEST_F(Chooser, NoElementForTheTextColumnOrBeyondTheTenth)
         {0, 3, 12, "Überschreitung. Es können maximal 10 Grafikeinheiten definiert werden."},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "nRowCol " << c.nRowCol << ", column " << c.nCol << ", row " << c.nRow);
         fw::ModalScript script;
         script.answer().press(IDOK);
         g->nRowCol = c.nRowCol;
@@ -90,6 +91,7 @@ TEST_F(Chooser, PreselectedSubtype)
         const char* preview;
     } cases[] = {{2, "2d_balken_4"}, {3, "2d_balken_0"}};
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.nCol);
         fw::ModalScript script;
         script.answer("ch_grafiktyp").press(201);
         EXPECT_FALSE(CH_2DBALKE(*g, c.nCol, 2));

@@ -254,17 +254,44 @@ TEST_F(Dialogs, DoubleClickOpensTheElementsDialog)
         EXPECT_EQ(script.unused(), 0u);
         EXPECT_TRUE(script.faults().empty());
     }
-    // A flat pie after this: slice 1 keeps the line element's hit kind, slice 2 the bar's.
-    g->SetGrObject(0, 7, 0);
-    Layout();
-    Draw();
-    fw::ModalScript script;
-    script.answer("linien_optik").press(302);
-    script.answer("flaechenmuster").press(302);
-    ACTION_HOT(*g, index(3001));
-    ACTION_HOT(*g, index(3002));
-    EXPECT_EQ(script.unused(), 0u);
-    EXPECT_TRUE(script.faults().empty());
+}
+
+// A pie's slices are filled shapes whatever kind their elements kept from the chart type before
+// (lines, bars, cumulative frequencies): a double click opens the fill dialog, which edits what
+// the pie draws, and the legend shows each slice as a filled box.
+TEST_F(Dialogs, APiesSlicesAreFilledShapesAfterAnyChartType)
+{
+    struct {
+        const char* name;
+        int nType;  // the chart type before the pie
+    } cases[] = {{"after lines", 1}, {"after bars", 2}, {"after cumulative frequencies", 6}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->SetGrObject(0, c.nType, 0);
+        for (int nPie : {7, 8}) {
+            g->SetGrObject(0, nPie, 0);
+            Layout();
+            g->lShowLeg = true;
+            const auto ops = Draw();
+            SORT_MARK(*g);
+            // The legend: a box in each slice's fill colour (the pie itself draws segments).
+            for (int n = 1; n <= 2; ++n) {
+                int boxes = 0;
+                for (const auto& o : Only(ops, META_RECTANGLE))
+                    boxes += o.brush.colour == COLORTORGB(n);
+                EXPECT_EQ(boxes, 1) << "legend entry of slice " << n << ", pie type " << nPie;
+            }
+            for (std::size_t i = 0; i < g->aHotSpot.size(); ++i) {
+                if (!g->aHotSpot[i].lPie)
+                    continue;
+                fw::ModalScript script;
+                script.answer("flaechenmuster").press(302);
+                ACTION_HOT(*g, int(i + 1));
+                EXPECT_EQ(script.unused(), 0u) << "slice " << g->aHotSpot[i].id() - 3000 << ", pie type " << nPie;
+                EXPECT_TRUE(script.faults().empty());
+            }
+        }
+    }
 }
 
 }  // namespace

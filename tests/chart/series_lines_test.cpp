@@ -266,6 +266,7 @@ TEST_F(Areas, TheBaseLineFollowsTheCrossing)
         int row;
     } cases[] = {{0, 0, 450}, {0, 25, 350}, {1, 25, 450}, {2, 0, 50}};
     for (auto c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.nModus << ", crossing " << c.nSchnitt);
         Series({50});
         g->Y_nXSchnModus = c.nModus;
         g->Y_nXSchnitt = c.nSchnitt;

@@ -122,6 +122,7 @@ TEST_F(Pies, OneDegreeAtLeastAndNoSliceForValuesNotAbove0)
         {{10, -20}, {3001}, {2 * kPi}},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << &c - cases);
         Pie(7, c.values);
         auto ops = Draw();
         EXPECT_EQ(Only(ops, META_PIE).size(), c.ids.size());
@@ -152,6 +153,7 @@ TEST_F(Pies, TheBoxInThePlotArea)
         {8, {0, 0, 400, 200}, {100, 0, 300, 200}, 20},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.nType << ", plot " << c.plot.nBottom << " high");
         Pie(c.nType, {1, 2}, 0, c.plot);
         Draw();
         EXPECT_EQ(g->Area(5), c.box) << "type " << c.nType << ", plot " << c.plot.nBottom << " high";
@@ -259,6 +261,45 @@ TEST_F(Pies, ReferenceSeriesFromTheCurrentCell)
     EXPECT_EQ(s[0].id(), 3001);
     EXPECT_NEAR(s[0].nEnd, kPi / 2, 1e-9);
     EXPECT_NEAR(s[1].nEnd, 2 * kPi, 1e-9);
+}
+
+// The drawing layer, as Windows, draws a segment whose two points coincide as the whole ellipse.
+// That is right for a slice that is the whole pie, which closes on its own start point (else a
+// flat pie shows a line from the centre and a 3-D pie a bowl without a top), and wrong for the
+// lower face of a slice that ends on the pie's left edge, which has no front arc (else a dark
+// ellipse covers the back of the 3-D pie).
+TEST_F(Pies, OnlyAWholeSliceIsDrawnAsTheWholeEllipse)
+{
+    const std::vector<rt::Value> ten(10, rt::Value(1));
+    struct {
+        const char* name;
+        int nType;
+        std::vector<rt::Value> values;
+        double nOffset2;  // how far slice 2 is dragged out
+        WndArea plot;
+        std::size_t segments, wholes;  // top faces and lower faces; those drawn whole
+    } cases[] = {
+        {"1, 1, 2 in 3-D", 8, {1, 1, 2}, 0, {0, 0, 200, 400}, 3 + 1, 0},
+        {"four equal values in 3-D", 8, {1, 1, 1, 1}, 0, {0, 0, 200, 400}, 4 + 2, 0},
+        {"ten equal values in 3-D", 8, ten, 0, {0, 0, 200, 400}, 10 + 5, 0},
+        {"a back slice dragged out in 3-D", 8, {1, 1, 2}, 40, {0, 0, 200, 400}, 3 + 1, 0},
+        {"one value above 0, flat", 7, {5, 0, -2}, 0, {0, 0, 201, 401}, 1, 1},
+        {"one data row, flat", 7, {7}, 0, {0, 0, 151, 301}, 1, 1},
+        {"one value above 0 in 3-D", 8, {5, 0, -2}, 0, {0, 0, 201, 401}, 2, 1},  // the top face whole
+        // a slice of one degree whose ends meet in a small pie: not drawn, not the whole pie
+        {"a thin slice in a small pie", 7, {1000, 0.1}, 0, {0, 0, 30, 40}, 1, 1},
+    };
+    for (auto& c : cases) {
+        Pie(c.nType, c.values, 0, c.plot);
+        g->aKuchenOff[1] = c.nOffset2;
+        auto pies = Only(Draw(), META_PIE);
+        std::size_t wholes = 0;
+        for (auto& p : pies)
+            wholes += p.p[0] == p.p[2] && p.p[1] == p.p[3];  // {yEnd, xEnd, yStart, xStart, ...}
+        EXPECT_EQ(pies.size(), c.segments) << c.name;
+        EXPECT_EQ(wholes, c.wholes) << c.name;
+        sheet = std::make_shared<MemorySheet>();
+    }
 }
 
 // On pixels: the flat pie's slices in their elements' colours, and the 3-D pie's darker side.

@@ -176,8 +176,9 @@ TEST_F(SummenhDraw, WithoutResultsOnlyTheNotice)
             font = true;
     EXPECT_TRUE(font);
     for (auto& r : listing.records)
-        if (r.function == META_TEXTOUT)
+        if (r.function == META_TEXTOUT) {
             EXPECT_EQ(r.p(r.params.size() - 2), 400 / 2 - 15 + 20);
+        }
 }
 
 TEST_F(SummenhDraw, MarkersAreThinnedEvenlyFromTheSmallestValue)

@@ -21,8 +21,9 @@ protected:
 
     void SetUp() override
     {
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
     }
     void TearDown() override
     {
@@ -46,6 +47,7 @@ TEST_F(SummenhDialogs, ChooserCancelLeavesTheChartAlone)
 TEST_F(SummenhDialogs, ChooserAppliesToTheWholeChartWithEitherButton)
 {
     for (int button : {200, 203}) {
+        SCOPED_TRACE(testing::Message() << "button " << button);
         g = TGraph::NewOn(0, sheet);
         g->lSummData = true;
         script.clear();

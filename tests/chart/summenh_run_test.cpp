@@ -283,6 +283,7 @@ TEST_F(SummenhRun, TooFewValuesStopTheRunAndStoreNothing)
         const char* what;
     } cases[] = {{tenAmongText, "ten numbers among text"}, {allText, "only text"}};
     for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
         sheet->cells.clear();
         Columns({Numbers(fifteen), c.third});
         Chart();

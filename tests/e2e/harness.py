@@ -376,12 +376,10 @@ class Session:
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", str(button))
 
     def drag(self, x0, y0, x1, y1, steps=10):
-        """Presses at (x0, y0), nudges the mouse by a pixel so that the drag begins, then moves
-        in steps to (x1, y1) and releases: a drag measured from its first move loses a pixel."""
+        """Presses at (x0, y0), moves in steps to (x1, y1) and releases, as a hand does: with
+        steps=1 the mouse jumps there in one move."""
         self.xdotool("mousemove", "--sync", str(x0), str(y0), "mousedown", "1")
         time.sleep(0.1)
-        self.xdotool("mousemove", "--sync", str(x0 + 1), str(y0))
-        time.sleep(0.3)
         for i in range(1, steps + 1):
             self.xdotool("mousemove", "--sync", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
             time.sleep(0.02)

@@ -34,6 +34,10 @@ class LegendDrag(ProgramTest):
     def legend_box(self):
         """The legend's box on the screen: what changes when "Legende anzeigen" is toggled."""
         s = self.s
+        # No selection: its handles go with a hidden legend and would not come back with it.
+        rx, ry, rw, rh = self.region()
+        s.xdotool("mousemove", str(rx + rw // 2), str(ry + rh - 5), "click", "3")
+        s.wait_idle()
         shown = self.settled()
         s.menu("g", "l")
         s.wait_idle()
@@ -60,9 +64,9 @@ class LegendDrag(ProgramTest):
         s.drag(int(cx), int(cy), int(cx) + dx, int(cy) + dy)
         s.xdotool("mousemove", "5", "5")
         s.wait_idle()
-        # The drag begins with the first move, a pixel after the press.
+        # The drag is measured from the press.
         mx, my = self.legend_centre()
-        self.assertLess(abs(mx - (cx + dx - 1)) + abs(my - (cy + dy)), 5, ((mx, my), (cx, cy)))
+        self.assertLess(abs(mx - (cx + dx)) + abs(my - (cy + dy)), 5, ((mx, my), (cx, cy)))
         # It stays there through a redraw ("Neu zeichnen") and an edit of the sheet.
         s.menu("g", "z")
         s.focus_sheet()
@@ -71,6 +75,17 @@ class LegendDrag(ProgramTest):
         s.key("Return")
         ax, ay = self.legend_centre()
         self.assertLess(abs(ax - mx) + abs(ay - my), 3, ((ax, ay), (mx, my)))
+
+
+    def test_a_quick_drag_is_measured_from_the_press(self):
+        # Press, one jump of 300 pixels, release: the legend lands 300 pixels on.
+        s = self.s
+        cx, cy = self.legend_centre()
+        s.drag(int(cx), int(cy), int(cx) - 300, int(cy) + 40, steps=1)
+        s.xdotool("mousemove", "5", "5")
+        s.wait_idle()
+        mx, my = self.legend_centre()
+        self.assertLess(abs(mx - (cx - 300)) + abs(my - (cy + 40)), 5, ((mx, my), (cx, cy)))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-"""A pie slice dragged out of its pie with the mouse stays out after the button is released."""
+"""A pie slice dragged out of its pie with the mouse stays out after the button is released,
+also when the mouse jumps there in one move."""
 import math
 
 import ddepeer
@@ -70,6 +71,24 @@ class PieDrag(ProgramTest):
         # And it stays there.
         c = self.centroid(region, [NAVY])
         self.assertGreater((c[0] - first[0]) * ux + (c[1] - first[1]) * uy, 25)
+
+        # A quick gesture on the third slice: press, one jump of 160 pixels outwards, release.
+        third = SLICE_COLOURS[2]
+        pie = self.centroid(region, SLICE_COLOURS)
+        before = self.centroid(region, [third])
+        dx, dy = before[0] - pie[0], before[1] - pie[1]
+        length = math.hypot(dx, dy)
+        ux, uy = dx / length, dy / length
+        x0, y0 = int(before[0]), int(before[1])
+        s.drag(x0, y0, int(x0 + 160 * ux), int(y0 + 160 * uy), steps=1)
+        s.wait_idle()
+
+        def third_out():
+            c = self.centroid(region, [third])
+            out = (c[0] - before[0]) * ux + (c[1] - before[1]) * uy
+            return out if c[2] > 2000 and out > 25 else None
+
+        wait_for("the third slice to stand out after one jump", third_out, timeout=5, step=0.5)
         peer.terminate()
 
 

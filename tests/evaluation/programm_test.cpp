@@ -578,6 +578,7 @@ TEST_F(Programm, SampleOneToElevenLogNormal)
 TEST_F(Programm, ReportFormats)
 {
     for (const std::string modell : {"1", "2"}) {
+        SCOPED_TRACE("Modell " + modell);
         werte(eins_bis(11));
         ASSERT_EQ(auswerten(modell).status, 0);
         const std::vector<std::string> bericht = datei_zeilen("Protokol");
@@ -706,6 +707,7 @@ TEST_F(Programm, FullSampleOf2200Values)
     for (int i = 0; i < MAX_ELEMENTE; ++i)
         x.push_back(10.0 + (i * 7919 % 2200) / 100.0);
     for (const std::string modell : {"1", "2"}) {
+        SCOPED_TRACE("Modell " + modell);
         werte(x);
         ASSERT_EQ(auswerten(modell).status, 0);
         EXPECT_EQ(datei_zeilen("vornek.pkt").size(), 2200u);

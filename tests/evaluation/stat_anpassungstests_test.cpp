@@ -132,6 +132,7 @@ TEST(NdKrit, TabelleUndAsymptote)
     // The rows 21-24 and 26-29 lie on the straight lines between 20, 25 and 30.
     for (int i = 1; i < 5; ++i) {
         for (const int s : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "n " << 20 + i << ", alpha " << (s == 0 ? 0.10 : 0.05));
             const double alpha = s == 0 ? 0.10 : 0.05;
             const double a20 = nd_krit(20, alpha), a25 = nd_krit(25, alpha), a30 = nd_krit(30, alpha);
             EXPECT_NEAR(nd_krit(static_cast<int16_t>(20 + i), alpha), a20 + (a25 - a20) * i / 5, 1e-7);

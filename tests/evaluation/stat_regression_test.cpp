@@ -139,6 +139,7 @@ TEST_F(Regression, AbhaengigeRegressorenBeendenDenLauf)
     std::mt19937 zufall(5);
     std::uniform_real_distribution<float> gleich(1000.0f, 1100.0f);
     for (int n : {5, 40, 1000}) {
+        SCOPED_TRACE(testing::Message() << "n " << n);
         std::vector<float> d(3 * n);
         for (int i = 0; i < n; ++i) {
             d[i] = gleich(zufall);

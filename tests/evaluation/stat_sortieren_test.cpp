@@ -38,6 +38,7 @@ TEST(ShellSort, BegleiterBleibenBeiIhremSchluessel)
     std::mt19937 zufall(11);
     std::uniform_int_distribution<int> wert(-40, 40);
     for (const int n : {0, 1, 2, 17, 1000, 30000}) {
+        SCOPED_TRACE(testing::Message() << "n " << n);
         std::vector<float> orig(n);
         for (float& v : orig)
             v = wert(zufall) * 0.25f;

@@ -135,8 +135,10 @@ TEST_F(FQuantilEnde, WahrscheinlichkeitAusserhalbDesIntervalls)
 {
     const int16_t freiheitsgrade[][2] = {{1, 1}, {1, 10}, {2, 5}, {3, 3}, {3, 40}, {4, 10}, {40, 40}};
     for (const auto& f : freiheitsgrade)
-        for (double p : {1.0, 0.0, 1.5, -0.1, std::nan("")})
+        for (double p : {1.0, 0.0, 1.5, -0.1, std::nan("")}) {
+            SCOPED_TRACE(testing::Message() << "df " << f[0] << ", " << f[1] << ", p " << p);
             EXPECT_ABBRUCH(f_quantil(f[0], f[1], p), "f_quantil: falscher Wahrscheinlichkeitswert");
+        }
 }
 
 // Closed forms of I_x with 20 bisection steps: the Beta quantile within 2^-20 and the float

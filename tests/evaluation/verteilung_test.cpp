@@ -143,6 +143,7 @@ TEST(TQuantil, IsWithinOneThousandthOfTheExactQuantileFromThreeDegreesOfFreedom)
     }
     // One and two degrees of freedom are exact up to single precision.
     for (double p : {0.6, 0.9, 0.975, 0.995}) {
+        SCOPED_TRACE(testing::Message() << "p " << p);
         EXPECT_NEAR(t_quantil(1, p), static_cast<double>(referenz::t_quantil(1, p)), 1e-5 * t_quantil(1, p));
         EXPECT_NEAR(t_quantil(2, p), static_cast<double>(referenz::t_quantil(2, p)), 1e-6 * t_quantil(2, p));
     }

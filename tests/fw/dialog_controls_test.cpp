@@ -92,6 +92,7 @@ TEST_F(DialogTest, CloseIsToldApartFromEveryButton)
     };
     const Case cases[] = {{true, 0, TDialog::Closed, true}, {false, 103, 1, false}, {false, 104, 0, false}};
     for (auto& c : cases) {
+        SCOPED_TRACE(c.close ? std::string("closed") : "pressed " + std::to_string(c.press));
         int choice = 2;
         if (c.close)
             script.answer("choose_zeile_spalte").press(101).close();

@@ -109,6 +109,7 @@ TEST(FontDialog, EachControlChangesTheAnswer)
 TEST(FontDialog, CancelAndCloseWriteNothing)
 {
     for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "cancelled");
         ModalScript script;
         auto& a = script.answer().set(FONTDLG_FACE, "Courier New").set(FONTDLG_COLOR, "Grün");
         if (close)

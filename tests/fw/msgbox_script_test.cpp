@@ -24,6 +24,7 @@ TEST(MsgBoxScript, ButtonsIconsAndAnswersOfEachStyle)
         {MB_ABORTRETRYIGNORE, IDIGNORE, {"&Abbruch", "&Wiederholen", "&Ignorieren"}, ""},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags);
         ModalScript script;
         script.answer().press(c.press);
         EXPECT_EQ(MessageBox(0, "Text", "Titel", c.flags), c.press) << c.flags;

@@ -492,10 +492,3 @@ TEST_F(Frame, ATimerWritesAClockIntoTheMessageBar)
         SysRefresh();
     EXPECT_EQ(ticks, after);
 }
-
-TEST(Beep, MessageBeepIsCounted)
-{
-    int before = win::MessageBeepCount();
-    MessageBeep(0);
-    EXPECT_EQ(win::MessageBeepCount(), before + 1);
-}

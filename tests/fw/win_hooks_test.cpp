@@ -67,13 +67,6 @@ const DdeRow kDdeRows[] = {
 
 }  // namespace
 
-TEST_F(Hooks, EveryHookIsNothingAtCreation)
-{
-    for (auto* h : {&w->bPullDown, &w->bEventHandler, &w->bDDE_ACK, &w->bDDE_DATA, &w->bDDE_INIT, &w->bDDE_EXE,
-                    &w->bDDE_REQ, &w->bDDE_POKE, &w->bDDE_TERM})
-        EXPECT_TRUE(h->isNil());
-}
-
 TEST_F(Hooks, EachDdeMessageGoesToItsHookOnlyWhichAnswers)
 {
     for (auto& row : kDdeRows) {

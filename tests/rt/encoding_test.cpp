@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/rt/encoding.h"
 
 namespace {
@@ -68,6 +70,70 @@ TEST(Encoding, CodePagesOfDbaseHeadersAndDosTools)
     EXPECT_EQ(rt::guessSingleByte("Gr\x94\xE1" "e K\x94ln M\x81nchen"), rt::CodePage::Cp850);
     EXPECT_EQ(rt::guessSingleByte("Gr\xF6\xDF" "e K\xF6ln M\xFCnchen"), rt::CodePage::Cp1252);
     EXPECT_EQ(rt::guessSingleByte("Preis 5 \x80"), rt::CodePage::Cp1252);
+}
+
+TEST(Encoding, GuessOfGermanMeasurementTexts)
+{
+    struct Case {
+        const char* text;  // UTF-8
+        bool dos;          // written as DOS 850 (else Windows-1252)
+    };
+    // Each text written in both code pages must be read back in the one it was written in.
+    const Case cases[] = {
+        {"µg/l", false}, {"Kläranlage", false}, {"25 °C", false}, {"m²", false}, {"m³", false},
+        {"§ 7", false}, {"12 €", false}, {"„Probe“", false}, {"Maß", false}, {"Ablauf – Mittel", false},
+        {"µg/l", true}, {"Kläranlage", true}, {"25 °C", true}, {"m²", true}, {"Größe", true},
+        {"Köln", true}, {"München", true}, {"Maß", true}, {"± 0,5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.dos ? " (850)" : " (1252)"));
+        std::string bytes;
+        if (c.dos) {
+            // Through the DOS table of this module: find each character's byte.
+            for (std::size_t i = 0; i < std::strlen(c.text);) {
+                const auto lead = static_cast<unsigned char>(c.text[i]);
+                const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                const std::string ch(c.text + i, n);
+                i += n;
+                if (n == 1) {
+                    bytes += ch;
+                    continue;
+                }
+                for (int b = 0x80; b < 0x100; ++b)
+                    if (rt::decode(std::string(1, char(b)), rt::CodePage::Cp850) == ch) {
+                        bytes += char(b);
+                        break;
+                    }
+            }
+        } else {
+            bytes = *rt::utf8ToCp1252(c.text);
+        }
+        const rt::CodePage want = c.dos ? rt::CodePage::Cp850 : rt::CodePage::Cp1252;
+        EXPECT_EQ(rt::guessSingleByte(bytes), want);
+        EXPECT_EQ(rt::decode(bytes, rt::guessSingleByte(bytes)), c.text);
+    }
+}
+
+TEST(Encoding, OneRuleForLineEndsAndTheWindowsTable)
+{
+    EXPECT_EQ(rt::lineEndLength("\r\r\nx", 4), 3u);
+    EXPECT_EQ(rt::lineEndLength("\r\nx", 3), 2u);
+    EXPECT_EQ(rt::lineEndLength("\r\rx", 3), 1u) << "two CRs without LF are two line ends";
+    EXPECT_EQ(rt::lineEndLength("\nx", 2), 1u);
+    EXPECT_EQ(rt::lineEndLength("x", 1), 0u);
+    EXPECT_EQ(rt::cp1252Byte(U'€'), 0x80);
+    EXPECT_EQ(rt::cp1252Byte(U'ü'), 0xFC);
+    EXPECT_EQ(rt::cp1252Byte(0x81), 0x81) << "undefined in the code page: the byte of its number";
+    EXPECT_EQ(rt::cp1252Byte(U'Ж'), -1);
+    EXPECT_EQ(rt::codePageOfName("ISO-8859-1"), rt::CodePage::Cp1252);
+    EXPECT_EQ(rt::codePageOfName("UTF-8\n"), rt::CodePage::Utf8);
+    EXPECT_EQ(rt::codePageOfName("KOI8-R"), rt::CodePage::Unsupported);
+    EXPECT_EQ(rt::dbaseCodePage(0xC9), rt::CodePage::Cp1251);
+    EXPECT_EQ(rt::dbaseCodePage(0x26), rt::CodePage::Unsupported);
+    // A text line drops no byte: only valid UTF-8 is UTF-8.
+    EXPECT_EQ(rt::toUtf8FromTextLine("Gr\xC3\xBC\xC3\x9F" "e Caf\xE9"), "GrÃ¼ÃŸe Café");
+    EXPECT_EQ(rt::toUtf8FromTextLine("\xED"), "í");
+    EXPECT_EQ(rt::toUtf8ByLines("Größe\r\r\nCaf\xE9\r\n\xED"), "Größe\r\r\nCafé\r\ní");
 }
 
 TEST(Encoding, LinesDecideForThemselves)

@@ -47,8 +47,9 @@ void putClipboard(const std::string& text, bool none = false)
 struct Commands : ::testing::Test {
     static void SetUpTestSuite()
     {
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
     }
     ModalScript script;
     TTab tab;
@@ -106,6 +107,23 @@ TEST_F(Commands, CopyAndPasteCarryWholeCells)
     tab.SetSel(3, 2, 3, 3);
     tab.COPY(false);
     EXPECT_EQ(clipboardText(), held + "\t1.00\r\n");
+}
+
+TEST_F(Commands, PasteGivesTypedQuotesBackAsTheyWere)
+{
+    tab.SetText(2, 2, rt::Value("\"Hallo\""));
+    tab.SetText(2, 3, rt::Value("\"\""));
+    tab.SetText(2, 4, rt::Value("\"12\""));
+    tab.SetSel(2, 2, 2, 4);
+    tab.COPY(false);
+    tab.ClearSel();
+    tab.SetFocusCell(5, 2);
+    script.answer();  // the progress dialog
+    tab.INSERT();
+    EXPECT_EQ(tab.GetText(5, 2), "\"Hallo\"");
+    EXPECT_EQ(tab.GetText(5, 3), "\"\"");
+    EXPECT_EQ(tab.GetText(5, 4), "\"12\"");
+    EXPECT_TRUE(tab.uGetVal(5, 4).isText());
 }
 
 TEST_F(Commands, CopyThroughTheClipboardObject)

@@ -17,6 +17,7 @@
 #include "platform/grid/gridlib.h"
 #include "platform/rt/files.h"
 #include "sheet/import.h"
+#include "sheet/textreader.h"
 #include "sheet/ttab.h"
 
 using fw::ModalScript;
@@ -259,6 +260,7 @@ TEST_F(Import, ItemReaderCodesAndPositions)
         {"f" + std::string(127, 'g'), ITEM_CUT}, {"ggg", ITEM_EOF},
     };
     for (const auto& [text, c] : want) {
+        SCOPED_TRACE(text);
         GETFILITEM(f, item, code);
         EXPECT_EQ(item, text);
         EXPECT_EQ(code, c);
@@ -447,12 +449,13 @@ TEST_F(Import, FilesOfOtherToolsImportAsTheirSourcesHoldThem)
         meter();
         const std::string p = fixture(c.file);
         const bool dbf = p.substr(p.size() - 4) == ".dbf";
-        ASSERT_TRUE(dbf ? IMPORT_DBF(tab, p) : IMPORT_TXT(tab, p, 1, 1));
+        ASSERT_TRUE(dbf ? IMPORT_DBF(tab, p) : IMPORT_TXT(tab, p, 1, 1, true, TextRules::Quoted));
         EXPECT_EQ(tab.GetText(30, 30), "");
         for (const auto& cell : c.cells) {
             EXPECT_EQ(raw(cell.row, cell.col), cell.text) << cell.row << ", " << cell.col;
-            if (!*cell.text)
+            if (!*cell.text) {
                 EXPECT_TRUE(tab.uGetVal(cell.row, cell.col).isNil());
+            }
         }
     }
     meter();
@@ -529,4 +532,211 @@ TEST_F(Import, ARefusedLargeTextIsNotHeldInMemory)
     struct rusage after {};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kilobytes";
+}
+
+// Every cell of a file as its writer wrote it (README.md says how each was made): the whole
+// block, and nothing right of it or below it.
+TEST_F(Import, EveryCellOfOtherToolsFilesAsTheyWroteIt)
+{
+    using Grid = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* file;
+        Grid cells;
+    };
+    const Grid units = {
+        {"Messstelle", "Parameter", "Einheit", "Wert"},
+        {"Kläranlage Süd", "Blei", "µg/l", "12.50"},
+        {"Zulauf", "Temperatur", "°C", "18.25"},
+        {"Becken 3", "Fläche", "m²", "1500.00"},
+        {"Becken 3", "Volumen", "m³", "4500.00"},
+        {"§ 7 Abs. 2", "Gebühr", "€", "12.50"},
+        {"„Probe“ Nr. 4", "Abfluss – Mittel", "l/s", "3.00"},
+    };
+    const Case cases[] = {
+        // Windows-1252 with the signs of measurements stays Windows-1252; DOS 850 still reads.
+        {"py_cp1252.txt", units},
+        {"py_cp850.txt", Grid(units.begin(), units.begin() + 5)},
+        // A Windows-1252 letter at a line's end after UTF-8 lines is kept.
+        {"py_mixed_end.txt", {{"Ort", "Wert"}, {"Größe", "12.50"}, {"7.00", "Café"}, {"í"}, {"Müll", "8.00"}}},
+        // Quoted texts: a line break and a TAB inside (a cell holds one line), a doubled quote,
+        // the empty text, a quoted number that stays a number as the sheet types it.
+        {"py_quoted.txt",
+         {{"Ort", "Bemerkung", "Wert"},
+          {"Zulauf", "Zeile 1 Zeile 2", "12.50"},
+          {"Ablauf", "mit TAB", "7.00"},
+          {"Becken", "Maß \"XL\"", "3.00"},
+          {"", "", "4.00"},
+          {"Ende", "12.00", "5.00"}}},
+        {"lo_quoted.txt",
+         {{"Ort", "Bemerkung", "Wert"}, {"Kläranlage", "Zeile 1 Zeile 2", "12.50"}, {"Zulauf", "Maß \"XL\"", "7.00"},
+          {"µg/l", "", "3.00"}}},
+        // UTF-16 with a byte-order mark, both byte orders.
+        {"py_utf16.txt", {{"Ort", "Wert"}, {"Kläranlage", "12.50"}, {"µg/l 😀", "7.00"}}},
+        {"py_utf16be.txt", {{"Ort", "Wert"}, {"Größe", "12.50"}}},
+        {"r_utf16.txt", {{"Ort", "Wert"}, {"Kläranlage", "12.50"}, {"Zulauf", "7.00"}}},
+        {"lo_utf16.txt",
+         {{"Ort", "Bemerkung", "Wert"}, {"Kläranlage", "Zeile 1 Zeile 2", "12.50"}, {"Zulauf", "Maß \"XL\"", "7.00"},
+          {"µg/l", "", "3.00"}}},
+        // dBASE: Clipper's wide text, FoxPro's binary fields, declared code pages, texts with
+        // TAB and line breaks, numbers that are no numbers, Windows-1252 units.
+        {"clp_breit.dbf", {{"", "NOTIZ", "WERT"}, {"1:", std::string(300, 'A') + "Ende", "12.50"}, {"2:", "kurz", "-3.25"}}},
+        {"vfp_binaer.dbf",
+         {{"", "NAME", "GANZ", "WERT", "GELD", "ZEIT", "DATUM", "OK", "MENGE"},
+          {"1:", "Zulauf", "42.00", "12.63", "1234.57", "05.03.24 14:30:15", "05.03.24", ".t.", "1.50"},
+          {"2:", "Ablauf", "-7.00", "-0.10", "-2.50", "31.12.99 23:59:59", "31.12.99", ".f.", "-2.13"}}},
+        {"cp1251.dbf", {{"", "ORT", "WERT"}, {"1:", "Москва", "1.50"}, {"2:", "Kiel", "2.00"}}},
+        {"shp_latin1.dbf", {{"", "Ort", "Wert"}, {"1:", "Köln", "1.50"}, {"2:", "µg/l § 3", "2.00"}}},
+        {"shp_units.dbf",
+         {{"", "Ort", "Einheit", "Wert"}, {"1:", "Kläranlage", "µg/l", "12.50"}, {"2:", "Zulauf", "°C", "18.00"},
+          {"3:", "Becken", "m³", "4500.00"}}},
+        {"tab_lf.dbf", {{"", "TEXT", "WERT"}, {"1:", "a b", "1.00"}, {"2:", "Zeile 1 Zeile 2", "2.00"}, {"3:", "CR LF Ende", "3.00"}}},
+        {"r_num.dbf", {{"", "Ort", "Wert"}, {"1:", "Kläranlage", ""}, {"2:", "Zulauf", ""}, {"3:", "x", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        tab.SetText(40, 30, "old");
+        meter();
+        const std::string p = fixture(c.file);
+        const bool dbf = p.substr(p.size() - 4) == ".dbf";
+        ASSERT_TRUE(dbf ? IMPORT_DBF(tab, p) : IMPORT_TXT(tab, p, 1, 1, true, TextRules::Quoted));
+        std::size_t width = 0;
+        for (std::size_t r = 0; r < c.cells.size(); ++r) {
+            width = std::max(width, c.cells[r].size());
+            for (std::size_t k = 0; k < c.cells[r].size(); ++k) {
+                const int row = int(r) + 1, col = int(k) + 1;
+                if (dbf && row == 1 && col == 1)
+                    continue;  // not written
+                EXPECT_EQ(raw(row, col), c.cells[r][k]) << row << ", " << col;
+            }
+        }
+        EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(int(c.cells.size()), int(width)));
+    }
+    // A numeric field that holds no number is an empty cell, not 0.
+    meter();
+    ASSERT_TRUE(IMPORT_DBF(tab, fixture("r_num.dbf")));
+    EXPECT_TRUE(tab.uGetVal(2, 3).isNil());
+}
+
+TEST_F(Import, CrCrLfEndsOneLine)
+{
+    meter();
+    ASSERT_TRUE(IMPORT_TXT(tab, fixture("py_crcrlf.txt"), 1, 1, true, TextRules::Quoted));
+    EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(301, 2));
+    EXPECT_EQ(raw(2, 1), "1.00");
+    EXPECT_EQ(raw(301, 2), "149.50");
+    meter();
+    ASSERT_TRUE(IMPORT_TXT(tab, file("p.txt", "a\tb\r\r\nc\r\r\n"), 1, 1)) << "pasted alike";
+    EXPECT_EQ(raw(2, 1), "c");
+    EXPECT_EQ(tab.GetLstRowCol(), std::make_pair(2, 2));
+}
+
+TEST_F(Import, FilesThatAreNoTextOrNoReadableTableAreRefused)
+{
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"r_utf16le.txt", "Dateiformat ist ungültig."},  // UTF-16 without a byte-order mark
+        {"vfp_null.dbf",
+         "Die dBASE-Tabelle enthält das Feld WERT (N), dessen Art nicht gelesen werden kann. Sie wurde nicht geladen."},
+        {"cp866.dbf",
+         "Die Texte der dBASE-Tabelle sind in einer Codepage geschrieben, die nicht gelesen werden kann "
+         "(Sprachtreiber 0x26). Sie wurde nicht geladen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        tab.SetText(2, 2, "old");
+        script.answer().press(IDOK);
+        const std::string p = fixture(c.file);
+        const bool dbf = p.substr(p.size() - 4) == ".dbf";
+        EXPECT_FALSE(dbf ? IMPORT_DBF(tab, p) : IMPORT_TXT(tab, p, 1, 1, true, TextRules::Quoted));
+        EXPECT_EQ(script.last().text, c.message);
+        EXPECT_EQ(script.last().title, "Achtung!");
+        EXPECT_EQ(tab.GetText(2, 2), "old");
+    }
+}
+
+TEST_F(Import, PasteAndDdeDataAreReadRaw)
+{
+    // What the sheet's own copy writes of the typed texts "Hallo", "" and "12" (quotes
+    // included) comes back as it was.
+    meter();
+    ASSERT_TRUE(IMPORT_TXT(tab, file("c.txt", "\"Hallo\"\t\"\"\t\"12\"\r\n\"a\tb\"\r\n"), 1, 1, false));
+    EXPECT_EQ(raw(1, 1), "\"Hallo\"");
+    EXPECT_EQ(raw(1, 2), "\"\"");
+    EXPECT_EQ(raw(1, 3), "\"12\"");
+    EXPECT_FALSE(tab.uGetVal(1, 3).isNumber());
+    EXPECT_EQ(raw(2, 1), "\"a");
+    EXPECT_EQ(raw(2, 2), "b\"");
+}
+
+TEST_F(Import, AnItemLongerThanTheSheetIsRefusedAndMemoryStaysBounded)
+{
+    // 64 lines of 1 MiB items: the cells keep their first bytes only.
+    {
+        rt::File f = rt::File::create(dir + "/long.txt");
+        const std::string item(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i) {
+            ASSERT_TRUE(f.write(item));
+            ASSERT_TRUE(f.write(std::string_view("\t1\r\n")));
+        }
+    }
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    meter();
+    ASSERT_TRUE(IMPORT_TXT(tab, dir + "/long.txt", 1, 1, true, TextRules::Quoted));
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 24L * 1024) << "kilobytes";
+    EXPECT_EQ(raw(64, 1), std::string(128, 'x'));
+    EXPECT_EQ(raw(64, 2), "1.00");
+
+    // One item longer than all cells of the sheet together: refused as soon as it is seen.
+    {
+        rt::File f = rt::File::create(dir + "/huge.txt");
+        const std::string item(1 << 20, 'y');
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(f.write(item));
+    }
+    tab.SetText(2, 2, "old");
+    script.answer().press(IDOK);
+    EXPECT_FALSE(IMPORT_TXT(tab, dir + "/huge.txt", 1, 1, true, TextRules::Quoted));
+    EXPECT_EQ(script.last().text, "Dateiformat ist ungültig. Die Datei enthält ein Feld, das länger ist, als das "
+                                  "Datenblatt aufnehmen kann.");
+    EXPECT_EQ(tab.GetText(2, 2), "old");
+}
+
+// ---- the reader alone, without a sheet or a dialog ---------------------------------------------
+
+TEST_F(Import, QuotedItemsOfTheReader)
+{
+    using Grid = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Grid cells;
+    };
+    const Case cases[] = {
+        {"plain quotes", "\"a\"\t\"b c\"\r\n", {{"a", "b c"}}},
+        {"empty quoted item", "\"\"\tx\r\n", {{"", "x"}}},
+        {"doubled quote", "\"a\"\"b\"\r\n", {{"a\"b"}}},
+        {"backslashed quote (R)", "\"Maß \\\"XL\\\"\"\r\n", {{"Maß \"XL\""}}},
+        {"backslash before the closing quote", "\"C:\\\"\tx\r\n", {{"C:\\", "x"}}},
+        {"TAB inside", "\"a\tb\"\tc\r\n", {{"a b", "c"}}},
+        {"line breaks inside", "\"1\r\n2\"\tx\r\n\"3\n4\r\r\n5\"\r\n", {{"1 2", "x"}, {"3 4 5"}}},
+        {"text after the closing quote: raw", "\"a\"b\tc\r\n", {{"\"a\"b", "c"}}},
+        {"never closed: raw", "\"Zoll\tx\r\ny\r\n", {{"\"Zoll", "x"}, {"y"}}},
+        {"closed by the end of the data", "a\t\"b\"", {{"a", "b"}}},
+        {"a quote inside an item", "5\"\tx\r\n", {{"5\"", "x"}}},
+        {"CR CR LF", "a\r\r\nb\r\r\n", {{"a"}, {"b"}}},
+        {"Ctrl-Z inside quotes: raw", "\"a\tb\x1A\"\r\n", {{"\"a", "b"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextTable t = readTextTable(file("q.txt", c.bytes), TextRules::Quoted, IMPORT_MAX_COLS, IMPORT_MAX_ROWS);
+        ASSERT_EQ(t.status, TextTable::Ok);
+        ASSERT_TRUE(t.kept);
+        EXPECT_EQ(t.cells(), c.cells);
+        EXPECT_EQ(t.rows, long(c.cells.size()));
+    }
 }

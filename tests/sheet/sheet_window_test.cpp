@@ -23,8 +23,9 @@ namespace {
 struct SheetWindow : ::testing::Test {
     static void SetUpTestSuite()
     {
-        if (!res::IsLoaded())
+        if (!res::IsLoaded()) {
             ASSERT_TRUE(res::LoadLibrary(std::string(ZUP_BIN_DIR) + "/zupgraf.rcc")) << res::LastError();
+        }
     }
     std::shared_ptr<fw::TMdiFrame> frame;
     std::unique_ptr<TTab> tab;

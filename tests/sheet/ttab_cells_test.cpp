@@ -89,6 +89,7 @@ TEST_F(Sheet, BlankWriteEmptiesTheTextAndKeepsTheAttribute)
     tab.SetText(3, 3, "17");
     ASSERT_TRUE(isNumberCell(3, 3));
     for (rt::Value blank : {rt::Value("   "), rt::Value(" \t\r\n"), rt::Value(""), rt::Value()}) {
+        SCOPED_TRACE(testing::PrintToString(blank.isNil() ? std::string("nil") : blank.text()));
         tab.SetText(3, 3, "17");
         tab.SetText(3, 3, blank);
         EXPECT_EQ(tab.GetText(3, 3), "");

@@ -51,6 +51,7 @@ TEST(Clipboard, TextGoesOutAsItStandsAndComesBackWithCrLf)
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_METAFILEPICT));
     // another program's text with LF or CR line ends reads back with CR LF
     for (const char* other : {"a\nb\n", "a\rb\r", "a\r\nb\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(other)));
         QGuiApplication::clipboard()->setText(QString::fromUtf8(other));
         Opened o;
         HANDLE h = GetClipboardData(CF_TEXT);

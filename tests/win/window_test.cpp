@@ -550,6 +550,7 @@ TEST(Cursor, WaitCursorAndBackToTheWindowsOwn)
 TEST(System, FiguresAndVersion)
 {
     for (UINT which : {0u, 1u, 2u}) {
+        SCOPED_TRACE(testing::Message() << "which " << which);
         UINT v = GetFreeSystemResources(which);
         EXPECT_GT(v, 0u);
         EXPECT_LE(v, 100u);
