@@ -364,6 +364,13 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
     g.X_aZeitraum = v[50];
     g.aLegende = Legende::fromValue(v[51]);
     app.nGTyp = v[52].toInt();
+    // The frame's subtype is the one its chart type has in the document's elements.
+    app.nGSubTyp = 0;
+    for (const GraphElement& e : g.aGraph)
+        if (int(e.nType) == app.nGTyp) {
+            app.nGSubTyp = int(e.nSubType);
+            break;
+        }
     return ReadResult::Ok;
 }
 

@@ -6,6 +6,7 @@
 #include "app/start.h"
 #include "chart/chooser.h"
 #include "chart/evalrun.h"
+#include "chart/hotspot.h"
 #include "chart/labels.h"
 #include "chart/pies.h"
 #include "chart/summenh.h"
@@ -26,11 +27,13 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/menu.h"
 #include "platform/win/window.h"
 #include "sheet/ttab.h"
 
 #include <fstream>
 #include <optional>
+#include <set>
 
 const char* const ZUP_TITLE = "zup - Grafik";
 
@@ -92,6 +95,7 @@ void TGrafik::Build()
     oMenuFiles = TMenuFiles::New(oMenu, 0, aLastFiles, 180, 9,
                                  rt::Value::callback([this](rt::Args& a) -> rt::Value {
                                      BusyScope busy(*this);
+                                     TakeEdit();
                                      return Load(a.empty() ? std::string() : a[0].text());
                                  }),
                                  "Datenblatt laden");
@@ -197,15 +201,29 @@ void TGrafik::Finish()
     res::FreeLibrary();
 }
 
-bool TGrafik::Busy() const { return nBusy > 0 || fw::ModalDepth() > 0; }
+bool TGrafik::Busy() const
+{
+    const bool lCommand = nBusy > 0;
+    const bool lModal = fw::ModalDepth() > 0;
+    const bool lEditing = oTTab && oTTab->Editing();
+    const bool lMenu = IsMenuOpen();
+    const bool lDrag = ChartDragBusy() || GetCapture() != 0;
+    return lCommand || lModal || lEditing || lMenu || lDrag;
+}
+
+void TGrafik::TakeEdit()
+{
+    if (oTTab)
+        oTTab->TakeEdit();
+}
 
 void TGrafik::ChartInFrameType()
 {
     if (!oTGraph)
         return;
     oTGraph->SetGrObject(0, kStartChartType, 0);
-    if (nGTyp != kStartChartType)
-        oTGraph->SetGrObject(0, nGTyp, 0);
+    if (nGTyp != kStartChartType || nGSubTyp != 0)
+        oTGraph->SetGrObject(0, nGTyp, nGSubTyp);
     oTGraph->lSummData = false;
 }
 
@@ -215,16 +233,19 @@ void TGrafik::ShowTitle()
         oWnd->SetText(std::string(ZUP_TITLE) + "  [" + cTitle + "]");
 }
 
-void TGrafik::chartType(int nTyp, const std::function<bool(TGraph&, int, int)>& chooser)
+void TGrafik::chartType(int nTyp, const std::function<bool(TGraph&, int, int, int*)>& chooser)
 {
     // The chooser works on the current column and row of the sheet; only a confirmed choice
-    // changes the frame's chart type.
+    // changes the frame's chart type and its subtype.
     if (!oTGraph)
         return;
     int nCol = oTTab ? oTTab->GetCurCol() : 1;
     int nRow = oTTab ? oTTab->GetCurRow() : 1;
-    if (chooser(*oTGraph, nCol, nRow))
+    int nSub = 0;
+    if (chooser(*oTGraph, nCol, nRow, &nSub)) {
         nGTyp = nTyp;
+        nGSubTyp = nSub;
+    }
 }
 
 void TGrafik::bindMenu()
@@ -318,12 +339,12 @@ void TGrafik::bindMenu()
         {306, "einzelne oder markierte Zeilen oder Spalten ausfiltern", sheet([](TTab& t) { t.FILTEIN(); })},
         {303, "Zahlenformat ändern", sheet([](TTab& t) { t.ZFORMAT(); })},
         {310, "Neue Bezugsspalte/zeile für Kuchendiagramme setzen", chart([](TGraph& g) { SET_BEZUG(g); }), 0, 0, 7},
-        {501, "Liniengrafik", [this] { chartType(1, [](TGraph& g, int c, int r) { return CH_LINIEN(g, c, r); }); }, 0, 0, 0, 1},
-        {502, "Balkengrafik", [this] { chartType(2, [](TGraph& g, int c, int r) { return CH_2DBALKE(g, c, r); }); }, 0, 0, 0, 2},
-        {504, "Flächengrafik", [this] { chartType(4, [](TGraph& g, int c, int r) { return CH_FLAECHE(g, c, r); }); }, 0, 0, 0, 4},
-        {506, "2D-Kuchengrafik", [this] { chartType(7, [](TGraph& g, int, int) { return CH_2DKUCHE(g); }); }, 0, 0, 0, 7},
-        {507, "3D-Kuchengrafik", [this] { chartType(8, [](TGraph& g, int, int) { return CH_3DKUCHE(g); }); }},
-        {520, "Summenhäufigkeit nach Vornek", [this] { chartType(6, [](TGraph& g, int, int) { return CH_SUMMENH(g); }); }, 0, 0, 0, 6},
+        {501, "Liniengrafik", [this] { chartType(1, [](TGraph& g, int c, int r, int* s) { return CH_LINIEN(g, c, r, s); }); }, 0, 0, 0, 1},
+        {502, "Balkengrafik", [this] { chartType(2, [](TGraph& g, int c, int r, int* s) { return CH_2DBALKE(g, c, r, s); }); }, 0, 0, 0, 2},
+        {504, "Flächengrafik", [this] { chartType(4, [](TGraph& g, int c, int r, int* s) { return CH_FLAECHE(g, c, r, s); }); }, 0, 0, 0, 4},
+        {506, "2D-Kuchengrafik", [this] { chartType(7, [](TGraph& g, int, int, int* s) { return CH_2DKUCHE(g, s); }); }, 0, 0, 0, 7},
+        {507, "3D-Kuchengrafik", [this] { chartType(8, [](TGraph& g, int, int, int* s) { return CH_3DKUCHE(g, s); }); }},
+        {520, "Summenhäufigkeit nach Vornek", [this] { chartType(6, [](TGraph& g, int, int, int* s) { return CH_SUMMENH(g, s); }); }, 0, 0, 0, 6},
         {601, "Summenhäufigkeit nach Vornek neu berechnen", chart([](TGraph& g) { CALC_SUMME(g, true); }), 0, 0, 2},
         {602, "Diagramm wahlweise zeichnen oder nicht zeichnen",
          [this] {
@@ -383,6 +404,11 @@ void TGrafik::bindMenu()
         {950, "some infos", [] { SHOWINTRO(); }},
     };
 
+    // Commands that neither read nor change the document leave a cell edit open, and so do the
+    // clipboard commands, which work on the editor while it is open; every other command first
+    // takes what the user typed.
+    static const std::set<int> kLeaveEdit = {111, 202, 203, 204, 801, 802, 803, 804, 810, 820, 950};
+
     for (auto& e : b) {
         auto item = oMenu ? oMenu->GetMenuItem(e.nId) : nullptr;
         if (!item)
@@ -391,6 +417,8 @@ void TGrafik::bindMenu()
         item->SetAction(rt::Value::block([this, action = e.action, nId = e.nId] {
             app::ErrLevel lvl("TGRAFIK:MENU", {nId});
             BusyScope busy(*this);
+            if (!kLeaveEdit.count(nId))
+                TakeEdit();
             action();
         }));
         if (e.nKey)
@@ -608,6 +636,8 @@ void DEBUG_INFO(TGrafik& app)
 bool CHECK_SAVE(TGrafik& app)
 {
     app::ErrLevel lvl("CHECK_SAVE");
+    // What is typed into a cell and not yet entered is a change too.
+    app.TakeEdit();
     bool lAnswer = true;
     bool lChanged = (app.oTTab && app.oTTab->lGEAENDERT) || (app.oTGraph && app.oTGraph->lGeaendert);
     if (lChanged) {

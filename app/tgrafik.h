@@ -80,25 +80,35 @@ public:
     std::shared_ptr<fw::TBtnBmp> oBtn_Extern;
     std::shared_ptr<fw::TTimer> oClock;
 
-    // A command of the frame, a modal dialog, an import, a save, a print or the evaluation run
-    // is under way: pokes that would change the document are answered busy meanwhile.
+    // The subtype that goes with nGTyp: the one the confirmed chooser applied, or that the
+    // elements of a loaded document hold. New data are drawn in both.
+    int nGSubTyp = 0;
+
+    // The user is in the middle of something that new data from the companion program would
+    // spoil: a command of the frame runs (a save, an import, a print, the evaluation run), a
+    // modal dialog is open, a cell is being edited, a menu is open, or the mouse is dragging.
+    // Pokes that change the document are answered busy meanwhile.
     bool Busy() const;
     int nBusy = 0;
+
+    // Before a command works on the document: a cell edit still open is ended as Enter ends
+    // it, so the command sees what the user typed.
+    void TakeEdit();
 
     // True once "Programm beenden" has asked the save question for the close that follows.
     bool lCloseAsked = false;
 
     // The frame caption for the current document.
     void ShowTitle();
-    // Every element of the chart in the frame's chart type nGTyp, on the elements as the start
-    // leaves them: after the start and after every new document (typed, loaded by DDE or
-    // cleared), so the drawing, nGTyp and the pull-down rules agree.
+    // Every element of the chart in the frame's chart type nGTyp and its subtype nGSubTyp, on
+    // the elements as the start leaves them: after the start and after every new document
+    // (typed, loaded by DDE or cleared), so the drawing, nGTyp and the pull-down rules agree.
     void ChartInFrameType();
 
 private:
     void bindMenu();
     void buildButtonBar();
-    void chartType(int nTyp, const std::function<bool(TGraph&, int, int)>& chooser);
+    void chartType(int nTyp, const std::function<bool(TGraph&, int, int, int*)>& chooser);
 };
 
 // The frame's initialisation callback: the sheet and the chart with the sample table.

@@ -61,10 +61,10 @@ ChooserSpec Spec(int nType, const char* cTitle, const char* cPrefix, int nSubTyp
 
 }  // namespace
 
-bool CH_GRAFIKTYP(TGraph& g, const ChooserSpec& spec, int nCol, int nRow)
+bool CH_GRAFIKTYP(TGraph& g, const ChooserSpec& spec, int nCol, int nRow, int* pnSubType)
 {
     if (spec.scope != ChooserSpec::Scope::Element)
-        return CH_GRAFIKTYP(g, spec);
+        return CH_GRAFIKTYP(g, spec, pnSubType);
     const int e = g.nRowCol == 1 ? nCol - 1 : nRow - 1;
     if (e < 1) {
         MsgAlert("Keine Zuordnung in eine Textspalte möglich.", "Achtung!");
@@ -85,40 +85,46 @@ bool CH_GRAFIKTYP(TGraph& g, const ChooserSpec& spec, int nCol, int nRow)
     if (how == 0)
         return false;
     Apply(g, spec, (lAll || how == kApplyAll) ? 0 : e, sub);
+    if (pnSubType)
+        *pnSubType = sub;
     return true;
 }
 
-bool CH_GRAFIKTYP(TGraph& g, const ChooserSpec& spec)
+bool CH_GRAFIKTYP(TGraph& g, const ChooserSpec& spec, int* pnSubType)
 {
     const int preset = g.nGraphTyp == ChartFamily(spec.nType) ? int(g.Graph(1).nSubType) : 0;
     int sub = 0;
     if (RunChooser(spec, preset, sub) == 0)
         return false;
     Apply(g, spec, 0, sub);
+    if (pnSubType)
+        *pnSubType = sub;
     return true;
 }
 
-bool CH_LINIEN(TGraph& g, int nCol, int nRow)
+bool CH_LINIEN(TGraph& g, int nCol, int nRow, int* pnSubType)
 {
-    return CH_GRAFIKTYP(g, Spec(1, "Liniengrafik auswählen", "linien_", 1), nCol, nRow);
+    return CH_GRAFIKTYP(g, Spec(1, "Liniengrafik auswählen", "linien_", 1), nCol, nRow, pnSubType);
 }
 
-bool CH_2DBALKE(TGraph& g, int nCol, int nRow)
+bool CH_2DBALKE(TGraph& g, int nCol, int nRow, int* pnSubType)
 {
-    return CH_GRAFIKTYP(g, Spec(2, "Balkengrafik auswählen", "2d_balken_", 5), nCol, nRow);
+    return CH_GRAFIKTYP(g, Spec(2, "Balkengrafik auswählen", "2d_balken_", 5), nCol, nRow, pnSubType);
 }
 
-bool CH_FLAECHE(TGraph& g, int nCol, int nRow)
+bool CH_FLAECHE(TGraph& g, int nCol, int nRow, int* pnSubType)
 {
-    return CH_GRAFIKTYP(g, Spec(4, "Flächengrafik auswählen", "flaechen_", 1), nCol, nRow);
+    return CH_GRAFIKTYP(g, Spec(4, "Flächengrafik auswählen", "flaechen_", 1), nCol, nRow, pnSubType);
 }
 
-bool CH_2DKUCHE(TGraph& g)
+bool CH_2DKUCHE(TGraph& g, int* pnSubType)
 {
-    return CH_GRAFIKTYP(g, Spec(7, "2D - Kuchengrafik auswählen", "2dkuchen_", 2, ChooserSpec::Scope::Chart));
+    return CH_GRAFIKTYP(g, Spec(7, "2D - Kuchengrafik auswählen", "2dkuchen_", 2, ChooserSpec::Scope::Chart),
+                        pnSubType);
 }
 
-bool CH_3DKUCHE(TGraph& g)
+bool CH_3DKUCHE(TGraph& g, int* pnSubType)
 {
-    return CH_GRAFIKTYP(g, Spec(8, "3D - Kuchengrafik auswählen", "3dkuchen_", 2, ChooserSpec::Scope::Chart));
+    return CH_GRAFIKTYP(g, Spec(8, "3D - Kuchengrafik auswählen", "3dkuchen_", 2, ChooserSpec::Scope::Chart),
+                        pnSubType);
 }

@@ -28,17 +28,18 @@ struct ChooserSpec {
 };
 
 // Element chooser (Scope::Element): nCol and nRow are the sheet's current cell. Answers true
-// when the user applied a choice.
-bool CH_GRAFIKTYP(TGraph& oGraph, const ChooserSpec& spec, int nCol, int nRow);
+// when the user applied a choice; pnSubType, when given, then receives the subtype applied.
+bool CH_GRAFIKTYP(TGraph& oGraph, const ChooserSpec& spec, int nCol, int nRow, int* pnSubType = nullptr);
 // Whole-chart chooser (Scope::Chart, Scope::ChartBoth).
-bool CH_GRAFIKTYP(TGraph& oGraph, const ChooserSpec& spec);
+bool CH_GRAFIKTYP(TGraph& oGraph, const ChooserSpec& spec, int* pnSubType = nullptr);
 
 // The choosers of the line, bar and area types (menu items 501, 502, 504; buttons
-// "btn_linien", "btn_2dbalken", "btn_flaechen"): on true the frame sets nGTyp to 1, 2 or 4.
-bool CH_LINIEN(TGraph& oGraph, int nCol, int nRow);
-bool CH_2DBALKE(TGraph& oGraph, int nCol, int nRow);
-bool CH_FLAECHE(TGraph& oGraph, int nCol, int nRow);
+// "btn_linien", "btn_2dbalken", "btn_flaechen"): on true the frame sets nGTyp to 1, 2 or 4
+// and keeps the subtype for new data.
+bool CH_LINIEN(TGraph& oGraph, int nCol, int nRow, int* pnSubType = nullptr);
+bool CH_2DBALKE(TGraph& oGraph, int nCol, int nRow, int* pnSubType = nullptr);
+bool CH_FLAECHE(TGraph& oGraph, int nCol, int nRow, int* pnSubType = nullptr);
 // The pie choosers (menu items 506, 507; buttons "btn_2dkuchen", "btn_3dkuchen"): on true the
 // frame sets nGTyp to 7 or 8.
-bool CH_2DKUCHE(TGraph& oGraph);
-bool CH_3DKUCHE(TGraph& oGraph);
+bool CH_2DKUCHE(TGraph& oGraph, int* pnSubType = nullptr);
+bool CH_3DKUCHE(TGraph& oGraph, int* pnSubType = nullptr);

@@ -170,11 +170,11 @@ void SolidWhenWide(fw::Combo* style, fw::Combo* width, std::function<void()> tou
 
 // ---- Chooser and set-up --------------------------------------------------------------------------
 
-bool CH_SUMMENH(TGraph& g)
+bool CH_SUMMENH(TGraph& g, int* pnSubType)
 {
     ChooserSpec chooser{6, "Summenhäufigkeit auswählen", "summenh_", 2, ChooserSpec::Scope::ChartBoth,
                      [](TGraph& c) { c.lSummData = false; }};
-    return CH_GRAFIKTYP(g, chooser);
+    return CH_GRAFIKTYP(g, chooser, pnSubType);
 }
 
 void SUMMENH_IN(TGraph& g, int n)

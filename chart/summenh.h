@@ -22,7 +22,7 @@ constexpr double kProbitHigh = 7.326785;
 // The chooser "Summenhäufigkeit auswählen" (menu item 520, button "btn_summenh"): both apply
 // buttons assign the whole chart; applying also drops the computed results. True when a choice
 // was applied; the frame then sets its current chart type nGTyp to 6.
-bool CH_SUMMENH(TGraph& oGraph);
+bool CH_SUMMENH(TGraph& oGraph, int* pnSubType = nullptr);
 
 // Set-up of element n as a cumulative-frequency element (run by SetGrObject): hit kind 3, the
 // numeric horizontal axis in the scale of the model, both grids, value axis 1 the probability

@@ -16,6 +16,18 @@ const char* const kTitle = "Achtung!";
 
 void TTab::COPY(bool cut)
 {
+    if (Editing()) {
+        // While a cell is being edited, copy and cut take the editor's selection, as paste puts
+        // text into the editor; the cells stay as they are. Nothing selected copies nothing.
+        auto* g = control();
+        std::string text = g ? g->takeEditorSelection(cut) : std::string();
+        if (text.empty())
+            return;
+        sheetui::ClipOpen(oCLIP);
+        sheetui::ClipSetText(oCLIP, text);
+        sheetui::ClipClose(oCLIP);
+        return;
+    }
     sheetui::ClipOpen(oCLIP);
     // Cells typed since the last count must not be left out.
     GetLstRowCol();

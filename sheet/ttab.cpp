@@ -167,6 +167,8 @@ TTab& TTab::Init(TMdiFrame* frame, const void* menu, const rt::Value& sample, TC
 
 void TTab::PreInit()
 {
+    if (InEdit())
+        EndEdit(false);
     lQuit = false;
     lGEAENDERT = false;
     nRowCol = 1;
@@ -199,6 +201,12 @@ void TTab::AftInit()
 }
 
 // ---- events -----------------------------------------------------------------------------------
+
+void TTab::TakeEdit()
+{
+    if (InEdit())
+        EndEdit(true);
+}
 
 rt::Value TTab::HandleEvent(UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -59,12 +59,18 @@ public:
     // used. Without a frame (tests) the sheet lives without a window.
     TTab& Init(TMdiFrame* frame = nullptr, const void* menu = nullptr, const rt::Value& sample = rt::Value(),
                TClipboard* clip = nullptr);
-    // An empty 512 x 32 table with the default settings.
+    // An empty 512 x 32 table with the default settings; an editor still open belongs to the
+    // old contents and is closed without storing.
     void PreInit();
     // Focus on (1, 1); row 1 and column 1 take the attribute of cell (1, 1), bold.
     void AftInit();
 
     // ---- events ----
+    // True while the in-place editor is open on a cell.
+    bool Editing() const { return lEdit || InEdit(); }
+    // Ends an open edit as Enter does: the typed text goes into its cell (and the change is
+    // reported). Commands that read or replace the document call it first.
+    void TakeEdit();
     rt::Value HandleEvent(UINT msg, WPARAM wParam, LPARAM lParam) override;
     rt::Value EditStart(const EditRecord& rec) override;
     rt::Value EditEnd(const EditRecord& rec) override;

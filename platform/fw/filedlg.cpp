@@ -3,10 +3,16 @@
 
 #include "platform/fw/modal.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIdentityProxyModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
 
 std::vector<std::pair<std::string, std::string>> SplitFileFilter(const std::string& filter)
 {
@@ -84,24 +90,79 @@ std::string scripted(const FileDialogSpec& spec)
     return answer;
 }
 
+// The dialog's model without the header's placeholder picture: the file-system model makes a
+// new image for it each time it is asked, so every paint of the detail view's header put
+// another entry into Qt's pixmap cache, which counts such an entry by its 64 bytes of pixels
+// and so lets hundreds of thousands pile up.
+class NoHeaderPicture : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::DecorationRole)
+            return {};
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+// The one file dialog of the run. A new dialog loads its icons anew (its buttons, sidebar,
+// files and folders), and Qt's pixmap cache keeps the painted picture of each new icon under
+// that icon's own key, which nobody asks for again; as the cache drops entries only beyond
+// 10 MB, the program grew by some 16 KB with every opening. This dialog, with its model,
+// watcher and gatherer thread, is only set up anew for each request. It goes with the window
+// it belongs to, or when the application ends.
+QFileDialog* theDialog(QWidget* parent)
+{
+    static QPointer<QFileDialog> dlg;
+    static bool cleanup = false;
+    if (!cleanup) {
+        cleanup = true;
+        qAddPostRoutine([] { delete dlg.data(); });
+    }
+    if (!dlg) {
+        dlg = new QFileDialog(parent);
+        dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg->setOption(QFileDialog::DontConfirmOverwrite, true);
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        dlg->setProxyModel(new NoHeaderPicture(dlg));
+    } else if (dlg->parentWidget() != parent) {
+        dlg->setParent(parent, dlg->windowFlags());
+    }
+    return dlg;
+}
+
 std::string shown(const FileDialogSpec& spec)
 {
-    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(spec.title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    QFileDialog& dlg = *theDialog(QApplication::activeWindow());
+    dlg.setWindowTitle(QString::fromStdString(spec.title));
     dlg.setFileMode((spec.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     QStringList filters;
     for (auto& [desc, pattern] : SplitFileFilter(spec.filter))
         filters << qtFilter(desc, pattern);
-    if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        int i = spec.filterIndex >= 1 && spec.filterIndex <= filters.size() ? spec.filterIndex - 1 : 0;
-        dlg.selectNameFilter(filters[i]);
-    }
+    if (filters.isEmpty())
+        filters << QFileDialog::tr("All Files (*)");
+    dlg.setNameFilters(filters);
+    int i = spec.filterIndex >= 1 && spec.filterIndex <= filters.size() ? spec.filterIndex - 1 : 0;
+    dlg.selectNameFilter(filters[i]);
     dlg.setDirectory(spec.initialDir.empty() ? QDir::currentPath() : QString::fromStdString(spec.initialDir));
+    // Nothing of the last request stays chosen: no name in the field, nothing selected.
+    for (auto* view : dlg.findChildren<QAbstractItemView*>())
+        if (view->selectionModel())
+            view->selectionModel()->clear();
+    if (auto* name = dlg.findChild<QLineEdit*>("fileNameEdit"))
+        name->clear();
     if (!spec.fileName.empty())
         dlg.selectFile(QString::fromStdString(spec.fileName));
+    // The name field's completion list is a window of its own; it closes with the dialog.
+    struct ClosePopup {
+        QFileDialog& d;
+        ~ClosePopup()
+        {
+            auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+            if (name && name->completer() && name->completer()->popup())
+                name->completer()->popup()->hide();
+        }
+    } closePopup{dlg};
     for (;;) {
         if (dlg.exec() != QDialog::Accepted)
             return {};

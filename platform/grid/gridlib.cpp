@@ -101,6 +101,13 @@ void GridControl::insertIntoEditor(const std::string& text)
         model.setEditText(model.editText() + text);
 }
 
+std::string GridControl::takeEditorSelection(bool cut)
+{
+    if (!model.inEdit() || !widget)
+        return {};
+    return gridViewTakeSelection(widget, cut);
+}
+
 void GridControl::changed()
 {
     if (holds > 0)

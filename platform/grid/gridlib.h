@@ -73,6 +73,9 @@ public:
     void endEdit(bool accept);
     // Text into the open editor at its cursor (a paste while editing); nothing when it is closed.
     void insertIntoEditor(const std::string& text);
+    // The text selected in the open editor (a copy or cut while editing); with cut, the
+    // selection leaves the editor. Empty when nothing is selected or the editor is closed.
+    std::string takeEditorSelection(bool cut);
 
     // The widget repaints after changes of the model; a no-op without a widget. While updates
     // are held, the widget hears of the changes once, when the last hold ends.

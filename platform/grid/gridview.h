@@ -16,5 +16,7 @@ void gridViewShowCell(GridWidget* w, int row, int col);
 void gridViewDetach(GridWidget* w);
 // Puts text into the open editor at its cursor, in place of its selection.
 void gridViewInsertText(GridWidget* w, const std::string& text);
+// The text selected in the open editor; with cut, the selection leaves the editor.
+std::string gridViewTakeSelection(GridWidget* w, bool cut);
 
 }  // namespace grid

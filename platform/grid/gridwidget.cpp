@@ -465,6 +465,19 @@ void GridWidget::insertText(const std::string& text)
     g_->model.setEditText(editor_->text().toStdString());
 }
 
+std::string GridWidget::takeSelection(bool cut)
+{
+    if (!g_ || !g_->model.inEdit())
+        return {};
+    syncEditor();
+    std::string text = editor_->selectedText().toStdString();
+    if (cut && !text.empty()) {
+        editor_->del();
+        g_->model.setEditText(editor_->text().toStdString());
+    }
+    return text;
+}
+
 void GridWidget::acceptEdit()
 {
     if (g_ && g_->model.inEdit())
@@ -714,5 +727,6 @@ void gridViewChanged(GridWidget* w) { w->modelChanged(); }
 void gridViewShowCell(GridWidget* w, int row, int col) { w->showCell(row, col); }
 void gridViewDetach(GridWidget* w) { w->detach(); }
 void gridViewInsertText(GridWidget* w, const std::string& text) { w->insertText(text); }
+std::string gridViewTakeSelection(GridWidget* w, bool cut) { return w->takeSelection(cut); }
 
 }  // namespace grid

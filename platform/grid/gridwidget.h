@@ -36,6 +36,7 @@ public:
     void showCell(int row, int col);
     void detach();
     void insertText(const std::string& text);
+    std::string takeSelection(bool cut);
     // Shows this grid from now on.
     void attach(GridControl* g);
 

@@ -430,6 +430,16 @@ BOOL RemoveAccelerator(HWND owner, BYTE fVirt, WORD key)
     return v.size() != n;
 }
 
+BOOL IsMenuOpen()
+{
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup)
+        return FALSE;
+    bool ours = false;
+    menus().forEach([&](HMENU, MenuRec& m) { ours = ours || (!m.bar && m.qmenu == popup); });
+    return ours ? TRUE : FALSE;
+}
+
 namespace win {
 
 QMenu* PopupOf(HMENU h)

@@ -42,6 +42,8 @@ UINT GetMenuItemID(HMENU menu, int position);
 // Makes the menu bar the window's menu (0 removes it); the window becomes the owner.
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
+// TRUE while one of the menus' pop-ups is open: the user is choosing from a menu.
+BOOL IsMenuOpen();
 
 // Accelerators of a window: the key (a virtual key; fVirt FVIRTKEY plus FSHIFT, FCONTROL,
 // FALT) queues WM_COMMAND for cmd while the window or any window inside it has the keyboard.

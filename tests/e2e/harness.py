@@ -1,5 +1,5 @@
-"""The end-to-end harness: a private X server, a copy of the program directory, and the
-program started on them, driven by XTest input and read back through other X clients.
+"""The end-to-end harness: a private X server with a window manager, a copy of the program
+directory, and the program started on them, driven by XTest input and read back through other X clients.
 
 Everything a scenario starts dies with it: the children get SIGKILL when the test process
 goes (also when CTest kills it on its time-out), and each scenario has an alarm of its own.
@@ -48,7 +48,9 @@ def wait_for(what, probe, timeout=10.0, step=0.05):
 
 
 class XServer:
-    """Xvfb on the first free display number (the server picks it and tells us)."""
+    """Xvfb on the first free display number (the server picks it and tells us), managed by a
+    window manager as every user's display is: openbox with the configuration Debian installs,
+    so focus and activation go as they go for users."""
 
     def __init__(self, width=1280, height=1024):
         r, w = os.pipe()
@@ -69,9 +71,40 @@ class XServer:
             self.close()
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + data.strip().decode()
+        self.wm = None
+        self.wm = subprocess.Popen(
+            ["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"],
+            env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
+        try:
+            wait_for("the window manager", lambda: self.wm.poll() is not None or _window_manager_runs(self.display),
+                     timeout=15)
+        except Timeout:
+            self.close()
+            raise
+        if self.wm.poll() is not None:
+            self.close()
+            raise RuntimeError("openbox did not start")
 
     def close(self):
+        _kill(self.wm)
         _kill(self.proc)
+
+
+def _window_manager_runs(display):
+    """A window manager owns the selection WM_S0 of screen 0 once it manages the screen."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        return False
+    try:
+        sel = x11.XInternAtom(ctypes.c_void_p(dpy), b"WM_S0", 0)
+        return x11.XGetSelectionOwner(ctypes.c_void_p(dpy), ctypes.c_ulong(sel)) != 0
+    finally:
+        x11.XCloseDisplay(ctypes.c_void_p(dpy))
 
 
 def _kill(proc, grace=0.0):
@@ -262,26 +295,16 @@ class Session:
         return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
 
     def focus(self, window):
-        self.xdotool("windowfocus", "--sync", str(window), check=False)
-
-    def ensure_focus(self):
-        """Without a window manager nobody gives the focus back when a dialog closes: then it
-        goes to the frame, as a window manager would."""
-        f = self.xdotool("getwindowfocus", "-f", check=False).split()
-        ours = self.others() | {self.frame}
-        if not f or int(f[0]) not in ours:
-            self.focus(self.frame)
+        """Activates the window through the window manager, as a click on it does."""
+        self.xdotool("windowactivate", "--sync", str(window), check=False)
 
     def key(self, *keys, window=None, delay=30):
         """Key presses through XTest, to the window that has the focus (or is given it)."""
         if window is not None:
             self.focus(window)
-        else:
-            self.ensure_focus()
         self.xdotool("key", "--delay", str(delay), *keys)
 
     def type(self, text, delay=12):
-        self.ensure_focus()
         self.xdotool("type", "--delay", str(delay), "--", text)
 
     def answer(self, title, button=0, timeout=10):
@@ -317,26 +340,18 @@ class Session:
         """Chooses a menu item by mnemonics from the sheet: menu("d", "u") is Alt+D, U. The
         item keys go only into an open menu."""
         self.focus_sheet()
-        for attempt in range(3):
-            self.key("alt+" + keys[0])
-            try:
-                wait_for("the menu to open", self.others, timeout=3)
-                break
-            except Timeout:
-                if attempt == 2:
-                    raise
-                # A lost Alt made the letter start an edit: drop it, and tap the modifiers in
-                # case the program missed a release.
-                self.key("Escape", "ctrl", "shift")
-                self.focus_sheet()
+        self.key("alt+" + keys[0])
+        wait_for("the menu to open", self.others, timeout=3)
         if keys[1:]:
             self.key(*keys[1:])
 
     def others(self):
-        """The program's visible top-level windows besides the frame (dialogs, open menus)."""
-        ids = self.xdotool("search", "--onlyvisible", "--maxdepth", "1", "--name", "", check=False).split()
-        root = self.xdotool("search", "--maxdepth", "0", "--name", "", check=False).split()
-        return {int(w) for w in ids} - {self.frame} - {int(w) for w in root}
+        """The program's visible top-level windows besides the frame (dialogs, open menus); the
+        window manager's frames around them are not the program's."""
+        if not self.alive():
+            return set()
+        ids = self.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid), check=False).split()
+        return {int(w) for w in ids} - {self.frame}
 
     def wait_idle(self, timeout=20):
         """Waits until no dialog (a progress box, say) is open."""

@@ -47,5 +47,23 @@ class Files(ProgramTest):
         with open(first, "rb") as a, open(again, "rb") as b:
             self.assertEqual(a.read(), b.read())
 
+    def test_the_dialog_opens_without_the_last_choice(self):
+        s = self.s
+        s.menu("d", "u")
+        box = s.wait_window("Datenblatt speichern")
+        s.key("ctrl+a")
+        s.type(os.path.join(s.work, "verworfen.zgr"))
+        s.key("Escape")
+        s.wait_gone(box)
+        # Opened again, the dialog holds no name: Return chooses nothing.
+        s.menu("d", "l")
+        box = s.wait_window("Datenblatt laden")
+        s.key("Return")
+        s.key("Escape")
+        s.wait_gone(box)
+        self.assertEqual(s.find_window("Achtung!"), [], "no file was chosen")
+        self.assertFalse(os.path.exists(os.path.join(s.work, "verworfen.zgr")))
+
+
 if __name__ == "__main__":
     main()
