@@ -5,6 +5,7 @@
 #include "chart/tgraph.h"
 #include "platform/fw/buttonbar.h"
 #include "platform/fw/mdi.h"
+#include "platform/grid/gridlib.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/win/window.h"
@@ -73,6 +74,7 @@ rt::Value setData(TGrafik& app, const std::string& cData)
         rt::eraseFile(cWork);
         return rt::Value();
     }
+    grid::UpdateHold hold(app.oTTab->hWnd);  // the grid window is updated once for all of it
     app.Neu(rt::Value(true), false);
     IMPORT_TXT(*app.oTTab, cWork, 1, 1);
     rt::eraseFile(cWork);

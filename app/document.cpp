@@ -20,6 +20,7 @@
 #include "platform/fw/mdi.h"
 #include "platform/fw/msgbox.h"
 #include "platform/grid/cellattr.h"
+#include "platform/grid/gridlib.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/win/window.h"
@@ -32,6 +33,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include <sys/stat.h>
 
@@ -97,6 +100,38 @@ void repaintAll(TGrafik& app)
 
 // ---- Writing -----------------------------------------------------------------------------------
 
+namespace {
+
+// Block 4: each cell's text and attribute, row by row. The cells of a sheet share a few
+// attributes, so each is encoded once for the run of cells that holds it.
+void writeCells(TVar& o, const TTab& t, int R, int C)
+{
+    const grid::GridControl* g = t.control();
+    if (!g) {
+        for (int r = 1; r <= R; ++r)
+            for (int c = 1; c <= C; ++c) {
+                o.Write(t.GetText(r, c));
+                o.Write(t.GetAttr(r, c).toValue());
+            }
+        return;
+    }
+    const grid::GridModel& m = g->model;
+    CellAttr last;
+    TVar::Encoded lastBytes = o.Encode(last.toValue());
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c) {
+            o.WriteText(m.text(r, c));
+            const CellAttr& a = m.attr(r, c);
+            if (!(a == last)) {
+                last = a;
+                lastBytes = o.Encode(a.toValue());
+            }
+            o.Write(lastBytes);
+        }
+}
+
+}  // namespace
+
 bool WriteDocument(TGrafik& app, const std::string& cName)
 {
     TTab& t = *app.oTTab;
@@ -112,11 +147,7 @@ bool WriteDocument(TGrafik& app, const std::string& cName)
         o.Write(rt::Value(double(t.GetAttr(r, 0).nBackColor)));
     for (int c = 1; c <= C; ++c)                                          // 3
         o.Write(rt::Value(double(t.GetAttr(0, c).nBackColor)));
-    for (int r = 1; r <= R; ++r)                                          // 4
-        for (int c = 1; c <= C; ++c) {
-            o.Write(t.GetText(r, c));
-            o.Write(t.GetAttr(r, c).toValue());
-        }
+    writeCells(o, t, R, C);                                               // 4
     o.Write(t.TITLE, t.aRowFilter, t.aColFilter);                         // 5
     o.Write(t.nRowCol, t.cZahlFormat, t.aListFormat, t.aYAchse);          // 6
     o.Write(GraphListToValue(g.aGraph));                                  // 7
@@ -145,12 +176,23 @@ bool WriteDocument(TGrafik& app, const std::string& cName)
 
 namespace {
 
-// Everything a document holds, read and checked before the open document is touched.
+// Everything a document holds, read and checked before the open document is touched, kept as
+// the apply needs it: the cells' texts one after the other, and each cell's attribute as an index
+// into the few distinct attributes that a sheet holds.
 struct Document {
     int R = 0, C = 0;
     std::vector<double> rowColours, colColours;
-    std::vector<std::pair<std::string, rt::Value>> cells;  // row-major, R x C
+    std::string texts;                  // the cells' texts, row-major, R x C
+    std::vector<std::size_t> textEnds;  // where the text of each cell ends in texts
+    std::vector<CellAttr> attrs;        // the distinct attributes
+    std::vector<uint32_t> attrOf;       // each cell's attribute in attrs
     rt::Value v[docrules::kRestCount];
+
+    std::string_view text(std::size_t i) const
+    {
+        const std::size_t from = i == 0 ? 0 : textEnds[i - 1];
+        return std::string_view(texts).substr(from, textEnds[i] - from);
+    }
 };
 
 // Reads the body of the document and answers false unless every value is what the program
@@ -168,12 +210,34 @@ bool readBody(TVar& o, Document& d, long long fileBytes)
             return false;
         (i < d.R ? d.rowColours : d.colColours).push_back(x.num());
     }
-    long long nCells = (long long)d.R * d.C;
+    // An attribute is decoded and checked once: the cells after it that store the same bytes
+    // take it as it is.
+    // A stored cell takes at least 17 bytes (an empty text and an attribute of 11 values): room
+    // for more than the file can hold is not taken.
+    const long long nCells = (long long)d.R * d.C;
+    const std::size_t room = std::size_t(std::min(nCells, fileBytes / 17 + 1));
+    d.textEnds.reserve(room);
+    d.attrOf.reserve(room);
+    std::unordered_map<std::string, uint32_t> known;
+    TVar::Encoded raw, lastRaw;
+    uint32_t last = 0;
     for (long long i = 0; i < nCells && o.nReadError == 0; ++i) {
-        rt::Value text = o.Read(), attr = o.Read();
-        if (!text.isText() || !docrules::isCellAttr(attr))
+        rt::Value text = o.Read();
+        if (!text.isText())
             return false;
-        d.cells.emplace_back(text.text(), attr);
+        d.texts += text.text();
+        d.textEnds.push_back(d.texts.size());
+        if (!o.ReadSame(lastRaw)) {
+            rt::Value attr = o.Read(raw);
+            if (!docrules::isCellAttr(attr))
+                return false;
+            auto [at, fresh] = known.try_emplace(raw.bytes, uint32_t(d.attrs.size()));
+            if (fresh)
+                d.attrs.push_back(CellAttr::fromValue(attr));
+            last = at->second;
+            std::swap(lastRaw, raw);
+        }
+        d.attrOf.push_back(last);
     }
     for (int i = 0; i < docrules::kRestCount; ++i) {
         d.v[i] = o.Read();
@@ -213,6 +277,7 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
     // ---- Apply ----
     TTab& t = *app.oTTab;
     TGraph& g = *app.oTGraph;
+    grid::UpdateHold hold(t.hWnd);  // the grid window is updated once, after the last cell
     t.PreInit();
     g.PreInit();
     t.GetLstRowCol();
@@ -228,10 +293,15 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
         a.nBackColor = uint32_t(d.colColours[i - 1]);
         t.SetAttr(a, 0, i);
     }
-    for (std::size_t i = 0; i < d.cells.size(); ++i) {
-        auto& [text, attr] = d.cells[i];
-        t.LoadCell(int(i) / d.C + 1, int(i) % d.C + 1, text, CellAttr::fromValue(attr));
+    std::string text;
+    for (std::size_t i = 0; i < d.textEnds.size(); ++i) {
+        text.assign(d.text(i));
+        t.LoadCell(int(i / std::size_t(d.C)) + 1, int(i % std::size_t(d.C)) + 1, text, d.attrs[d.attrOf[i]]);
     }
+    // The buffer goes before the rest is applied.
+    d.texts = std::string();
+    d.textEnds = {};
+    d.attrOf = {};
     t.TITLE = v[0].text();
     t.aRowFilter = v[1];
     t.aColFilter = v[2];
@@ -417,6 +487,7 @@ void LOAD_ZGR(TGrafik& app, const std::string& cName, bool lSetName)
     app::ErrLevel lvl("LOAD_ZGR", {cName, lSetName});
     if (!app.oTTab || !app.oTGraph)
         return;
+    grid::UpdateHold hold(app.oTTab->hWnd);
     ReadResult r = ReadDocument(app, cName);
     if (r != ReadResult::Ok) {
         if (app.oMenuFiles)
@@ -465,6 +536,7 @@ void LOAD_TXT(TGrafik& app, const std::string& cName)
     app::ErrLevel lvl("LOAD_TXT", {cName});
     if (!app.oTTab || !app.oTGraph)
         return;
+    grid::UpdateHold hold(app.oTTab->hWnd);
     // A file of another program: its quoted texts are read as such.
     afterImport(app, cName, IMPORT_TXT(*app.oTTab, cName, 1, 1, true, TextRules::Quoted));
 }
@@ -474,6 +546,7 @@ void LOAD_DBF(TGrafik& app, const std::string& cName)
     app::ErrLevel lvl("LOAD_DBF", {cName});
     if (!app.oTTab || !app.oTGraph)
         return;
+    grid::UpdateHold hold(app.oTTab->hWnd);
     afterImport(app, cName, IMPORT_DBF(*app.oTTab, cName, 1, 1));
 }
 

@@ -32,6 +32,7 @@
 #include "sheet/ttab.h"
 
 #include <fstream>
+#include <optional>
 #include <set>
 
 const char* const ZUP_TITLE = "zup - Grafik";
@@ -510,6 +511,16 @@ rt::Value SampleTable()
 void NEW_SUB(TGrafik& app)
 {
     app::ErrLevel lvl("NEW_SUB");
+    // The sheet and the chart are made, filled, typed and tiled before anything of them shows:
+    // each window paints once, when all of that is done.
+    struct RedrawHeld {
+        HWND h;
+        explicit RedrawHeld(HWND frame) : h(frame) { SendMessage(h, WM_SETREDRAW, FALSE, 0); }
+        ~RedrawHeld() { SendMessage(h, WM_SETREDRAW, TRUE, 0); }
+    };
+    std::optional<RedrawHeld> held;
+    if (app.oWnd)
+        held.emplace(app.oWnd->hWnd);
     rt::Value sample = SampleTable();
     app.oTTab = std::make_shared<TTab>();
     app.oTTab->Init(app.oWnd.get(), app.oMenu.get(), sample, app.oClip.get());
@@ -525,6 +536,7 @@ void NEW_SUB(TGrafik& app)
     if (app.oTTab->oMdiChild)
         app.oTTab->oMdiChild->SetFocus();
     app.oWnd->TileHorizontal();
+    held.reset();
     app.oWnd->Refresh();
     SHOWINTRO();
 }
@@ -558,7 +570,9 @@ void TAB_CHANGE(TGrafik& app, const rt::Value& nKind, const rt::Value& xValue, c
         g->SetAllMinMax();
     }
     g->lSummData = false;
-    g->Refresh();
+    // The chart window repaints on its next paint message: changes that come one after the other
+    // (pastes, the steps of the start) are drawn once.
+    g->Invalidate();
 }
 
 void ON_PULLDOW(TGrafik& app)

@@ -71,19 +71,26 @@ bool isDateText(const std::string& s)
 
 // Bytes read ahead from the file at a time.
 constexpr std::size_t kChunk = 1 << 16;
+// Bytes gathered before they are written.
+constexpr std::size_t kOutChunk = 1 << 20;
 
 }  // namespace
 
 TVar::~TVar()
 {
-    if (file_.isOpen())
+    if (file_.isOpen()) {
+        flushOut();
         file_.close();
+    }
 }
 
 TVar& TVar::New(const std::string& fileName, int mode, const rt::Value& userVer)
 {
-    if (file_.isOpen())
+    if (file_.isOpen()) {
+        flushOut();
         file_.close();
+    }
+    out_.clear();
     nHandle = 0;
     nError = 0;
     nWriteError = 0;
@@ -106,7 +113,9 @@ TVar& TVar::New(const std::string& fileName, int mode, const rt::Value& userVer)
             return *this;
         }
         nHandle = file_.fd() + 1;
-        flush(std::string(kSysVer) + ver);
+        // The header goes at once: a file that takes no byte fails here.
+        out_ = std::string(kSysVer) + ver;
+        flushOut();
     } else if (mode == READ) {
         file_ = rt::File::open(fileName, rt::File::Read);
         if (!file_) {
@@ -129,15 +138,32 @@ TVar& TVar::New(const std::string& fileName, int mode, const rt::Value& userVer)
     return *this;
 }
 
-bool TVar::flush(const std::string& bytes)
+bool TVar::flushOut()
 {
-    if (nWriteError != 0)
-        return false;
-    if (!file_.write(bytes)) {
+    if (out_.empty())
+        return nWriteError == 0;
+    // After a failure nothing more goes to the file; what was complete before it does.
+    bool ok = file_.write(out_);
+    out_.clear();
+    if (!ok && nWriteError == 0)
         nWriteError = file_.error() ? file_.error() : EIO;
-        return false;
+    return ok && nWriteError == 0;
+}
+
+void TVar::commit(std::size_t from)
+{
+    if (nWriteError != 0) {
+        // The values of one call go to the file whole or not at all: a value that does not fit
+        // takes back what the call had added; what came before it is still written.
+        out_.resize(from);
+        const int why = nWriteError;
+        nWriteError = 0;
+        flushOut();
+        if (nWriteError == 0)
+            nWriteError = why;
+    } else if (out_.size() >= kOutChunk) {
+        flushOut();
     }
-    return true;
 }
 
 void TVar::Write(std::initializer_list<rt::Value> values)
@@ -148,12 +174,60 @@ void TVar::Write(std::initializer_list<rt::Value> values)
     }
     if (nReadWrite != WRITE || !file_.isOpen() || nWriteError != 0)
         return;
-    std::string out;
+    const std::size_t from = out_.size();
     depth_ = 0;
     for (auto& v : values)
-        WRITE_TYPE(v, out);
-    if (nWriteError == 0)
-        flush(out);
+        WRITE_TYPE(v, out_);
+    commit(from);
+}
+
+void TVar::putText(std::string_view text, std::string& out)
+{
+    // Plain ASCII is the same in both encodings; anything else goes to Windows-1252 where it fits.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) { return uint8_t(ch) < 0x80; });
+    std::string converted;
+    std::string_view bytes = text;
+    if (!ascii) {
+        converted = rt::fromUtf8ForFile(text);
+        bytes = converted;
+    }
+    if (bytes.size() > 0xFFFF) {
+        nWriteError = ERR_TOO_LONG;
+        return;
+    }
+    out += 'C';
+    putLen(out, bytes.size());
+    out.append(bytes);
+}
+
+TVar::Encoded TVar::Encode(const rt::Value& v)
+{
+    Encoded e;
+    if (nReadWrite != WRITE || nWriteError != 0)
+        return e;
+    depth_ = 0;
+    WRITE_TYPE(v, e.bytes);
+    if (nWriteError != 0)
+        e.bytes.clear();
+    return e;
+}
+
+void TVar::Write(const Encoded& e)
+{
+    if (nReadWrite != WRITE || !file_.isOpen() || nWriteError != 0)
+        return;
+    out_ += e.bytes;
+    if (out_.size() >= kOutChunk)
+        flushOut();
+}
+
+void TVar::WriteText(std::string_view text)
+{
+    if (nReadWrite != WRITE || !file_.isOpen() || nWriteError != 0)
+        return;
+    const std::size_t from = out_.size();
+    putText(text, out_);
+    commit(from);
 }
 
 void TVar::WRITE_TYPE(const rt::Value& v, std::string& out)
@@ -161,17 +235,9 @@ void TVar::WRITE_TYPE(const rt::Value& v, std::string& out)
     if (nWriteError != 0)
         return;
     switch (v.kind()) {
-    case rt::Kind::Text: {
-        std::string bytes = rt::fromUtf8ForFile(v.text());
-        if (bytes.size() > 0xFFFF) {
-            nWriteError = ERR_TOO_LONG;
-            return;
-        }
-        out += 'C';
-        putLen(out, bytes.size());
-        out += bytes;
+    case rt::Kind::Text:
+        putText(v.text(), out);
         break;
-    }
     case rt::Kind::Number: {
         std::string s = numberText(v.num());
         out += 'N';
@@ -232,7 +298,47 @@ std::string TVar::take(std::size_t n)
         bufPos_ += k;
     }
     left_ = std::max(0LL, left_ - (long long)out.size());
+    if (taken_)
+        taken_->append(out);
     return out;
+}
+
+bool TVar::ahead(std::size_t n)
+{
+    if (buf_.size() - bufPos_ >= n)
+        return true;
+    if (atEnd_ || !file_.isOpen())
+        return false;
+    buf_.erase(0, bufPos_);
+    bufPos_ = 0;
+    while (buf_.size() < n) {
+        std::string more = file_.read(std::max(kChunk, n - buf_.size()));
+        if (more.empty())
+            return false;
+        buf_ += more;
+    }
+    return true;
+}
+
+bool TVar::ReadSame(const Encoded& e)
+{
+    if (nReadWrite != READ || e.bytes.empty() || !ahead(e.bytes.size()) ||
+        buf_.compare(bufPos_, e.bytes.size(), e.bytes) != 0)
+        return false;
+    bufPos_ += e.bytes.size();
+    left_ = std::max(0LL, left_ - (long long)e.bytes.size());
+    return true;
+}
+
+rt::Value TVar::Read(Encoded& raw)
+{
+    raw.bytes.clear();
+    if (nReadWrite != READ || !file_.isOpen())
+        return rt::Value();
+    taken_ = &raw.bytes;
+    rt::Value v = READ_TYPE();
+    taken_ = nullptr;
+    return v;
 }
 
 void TVar::damaged(int why)
@@ -347,6 +453,8 @@ void TVar::readInto(rt::Value& v)
 
 bool TVar::Release()
 {
+    if (file_.isOpen() && nReadWrite == WRITE)
+        flushOut();
     bool ok = nWriteError == 0;
     if (file_.isOpen()) {
         // Data the system still holds back (a full disk on some file systems) fail here.

@@ -23,14 +23,16 @@
 // that is no date). The value read is still the one the stream rules give (an array counting
 // too many elements reads as nothing), so a caller that wants only sound files tests nReadError.
 //
-// A write stream remembers its first failure: a failed write (disk full, closed handle) or a value
-// that does not fit the format (a text of more than 65535 bytes, an array of more than 65535
+// A write stream gathers its bytes and writes them in large blocks (at the latest in Release). It
+// remembers its first failure: a failed write (disk full, closed handle) or a value that does not
+// fit the format (a text of more than 65535 bytes, an array of more than 65535
 // elements, arrays nested deeper than 1000 levels). From then on it writes nothing more, ok() is
 // false and Release() answers false, so that the caller can keep the previous file.
 #pragma once
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/rt/files.h"
 #include "platform/rt/value.h"
@@ -66,8 +68,25 @@ public:
         Write({rt::Value(values)...});
     }
 
+    // The bytes of one value, encoded once to be written many times (the attribute that most
+    // cells of a sheet share). A value that does not fit fails the stream as Write would.
+    struct Encoded {
+        std::string bytes;
+    };
+    Encoded Encode(const rt::Value& v);
+    // Writes an encoded value: the same bytes as Write of the value.
+    void Write(const Encoded& e);
+    // Writes a text: the same bytes as Write of the text as a value.
+    void WriteText(std::string_view text);
+
     // Reads one value (mode 2); nothing in any other mode and at the end of the file.
     rt::Value Read();
+    // Reads one value and keeps the bytes it took in raw.
+    rt::Value Read(Encoded& raw);
+    // When the next value's bytes are those of e, takes them and answers true; otherwise takes
+    // nothing. The reader of many values that share a few encodings (the cells' attributes)
+    // decodes each encoding once.
+    bool ReadSame(const Encoded& e);
     // Reads one value into each argument in order; a callback ("B") read leaves its argument as
     // it was. At most nine arguments.
     template <class... A>
@@ -96,12 +115,17 @@ public:
 
 private:
     void WRITE_TYPE(const rt::Value& v, std::string& out);
+    void putText(std::string_view text, std::string& out);
+    // Ends a write that began at out_[from]: takes it back on failure, writes a full block.
+    void commit(std::size_t from);
     rt::Value READ_TYPE();
     void readInto(rt::Value& v);
     std::string readBytes(std::size_t n);  // missing bytes at the end count as blanks
     std::string take(std::size_t n);       // up to n bytes, fewer at the end of the file
+    bool ahead(std::size_t n);             // n bytes read ahead into buf_ (false at the end)
     void damaged(int why);
-    bool flush(const std::string& bytes);
+    // Writes the gathered bytes; false when this or an earlier write failed.
+    bool flushOut();
 
     rt::File file_;
     bool atEnd_ = false;
@@ -109,4 +133,6 @@ private:
     long long left_ = 0;  // read mode: bytes not yet taken
     std::string buf_;     // read mode: bytes read ahead from the file
     std::size_t bufPos_ = 0;
+    std::string out_;     // write mode: bytes not yet written, a few large writes in all
+    std::string* taken_ = nullptr;  // read mode: where the bytes taken are kept, if anywhere
 };

@@ -4,7 +4,7 @@
 // BM_SaveDocument/<rows>: WriteDocument, the writer of "Speichern".
 // BM_LoadDocument/<rows>: LOAD_ZGR as "Datenblatt laden..." runs it: read, check, apply, the
 // sheet's and the chart's repaint asked for, from an empty sheet. Counters: peak_rss_mb, the process's peak resident
-// memory during the loads; sheet_mb, what the loaded sheet holds (resident memory with the sheet
+// memory during the load; sheet_mb, what the loaded sheet holds (resident memory with the sheet
 // less that with an empty one); base_mb, the resident memory with the empty sheet; peak_over_sheet,
 // (peak - base) / sheet.
 #include "app/document.h"
@@ -127,21 +127,28 @@ void BM_LoadDocument(benchmark::State& state)
         state.SkipWithError("the document was not written");
         return;
     }
+    // The memory is that of the first load, from a sheet that never held the grown one (the
+    // memory the allocator keeps after a grown sheet is gone is not returned to the system).
     double base = 0, peak = 0, sheet = 0;
-    bool peakKnown = true;
+    bool first = true, peakKnown = true;
     for (auto _ : state) {
         // each load starts from the empty sheet, as after "Neu"
         state.PauseTiming();
         a.app->Neu(false);
         SysRefresh();
-        base = residentMb();
-        peakKnown = resetPeak() && peakKnown;
+        if (first) {
+            base = residentMb();
+            peakKnown = resetPeak();
+        }
         state.ResumeTiming();
         LOAD_ZGR(*a.app, name);
         SysRefresh();
         state.PauseTiming();
-        peak = std::max(peak, statusMb("VmHWM"));
-        sheet = std::max(sheet, residentMb() - base);
+        if (first) {
+            peak = statusMb("VmHWM");
+            sheet = residentMb() - base;
+            first = false;
+        }
         if (a.app->oTTab->nLastARow != rows || a.app->oTTab->nLastACol != 32)
             state.SkipWithError("the document was not read");
         state.ResumeTiming();

@@ -12,13 +12,17 @@
 #include <shapefil.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/start.h"
 #include "app/tgrafik.h"
+#include "chart/tgraph.h"
 #include "platform/fw/modal.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/globalmem.h"
 #include "platform/win/window.h"
 #include "platform/rt/files.h"
 #include "sheet/import.h"
@@ -140,6 +144,59 @@ void BM_ImportDbf511x31Shown(benchmark::State& state)
     run(state, true, [&](TTab& t) { return IMPORT_DBF(t, p); });
 }
 BENCHMARK(BM_ImportDbf511x31Shown)->Unit(benchmark::kMillisecond);
+
+// A sheet grown by pasting: 63 pastes of 512 rows x 32 columns, each on the sheet's last row (the
+// lowest a current cell can be), as the user grows a sheet with "Einfügen": to 32,194 rows. The
+// windows' repaints that each paste asks for run after it, inside the time. Counter: the chart's
+// paints per paste.
+void pasteGrowth(benchmark::State& state, bool chartShown)
+{
+    App a;
+    TTab& tab = *a.app->oTTab;
+    std::string block;
+    for (int r = 0; r < 512; ++r) {
+        for (int c = 0; c < 32; ++c) {
+            if (c)
+                block += '\t';
+            block += c == 0 ? "P" + std::to_string(r) : std::to_string((r * 37 + c) % 1000) + ",5";
+        }
+        block += "\r\n";
+    }
+    fw::ModalScript script;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        a.app->Neu(false);
+        a.app->oTGraph->lShowDia = chartShown;
+        SysRefresh();
+        runs = a.app->oTGraph->nRuns;
+        state.ResumeTiming();
+        for (int k = 0; k < 63; ++k) {
+            script.clear();
+            script.answer();
+            OpenClipboard(0);
+            EmptyClipboard();
+            HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, DWORD(block.size() + 1));
+            std::memcpy(GlobalLock(h), block.c_str(), block.size() + 1);
+            GlobalUnlock(h);
+            SetClipboardData(CF_TEXT, h);
+            CloseClipboard();
+            tab.SetFocusCell(k == 0 ? 1 : tab.GetRows(), 1);
+            tab.INSERT();
+            SysRefresh();
+        }
+    }
+    state.counters["chart_paints_per_paste"] = double(a.app->oTGraph->nRuns - runs) / 63;
+    if (tab.GetLstRowCol() != std::make_pair(512 + 62 * 511, 32))
+        state.SkipWithError("the pastes did not grow the sheet to 32,194 rows");
+}
+void BM_PasteGrowth63x512(benchmark::State& state) { pasteGrowth(state, true); }
+BENCHMARK(BM_PasteGrowth63x512)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same with the chart switched off ("Diagramm wahlweise zeichnen oder nicht zeichnen"): the
+// pastes' own work.
+void BM_PasteGrowth63x512ChartOff(benchmark::State& state) { pasteGrowth(state, false); }
+BENCHMARK(BM_PasteGrowth63x512ChartOff)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

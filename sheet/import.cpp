@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/grid/gridlib.h"
 #include "platform/rt/encoding.h"
 #include "platform/rt/table.h"
 #include "platform/rt/text.h"
@@ -298,6 +299,7 @@ ImportResult importText(TTab& tab, const std::string& fileName, int startRow, in
         r.status = ImportResult::BeyondSheet;
         return r;
     }
+    grid::UpdateHold hold(tab.hWnd);  // the grid window is updated once, after the last cell
     if (replace)
         resetSheet(tab);
     long stopped = -1;
@@ -336,6 +338,7 @@ ImportResult importDbf(TTab& tab, const std::string& fileName, bool replace)
         table.close();
         return r;
     }
+    grid::UpdateHold hold(tab.hWnd);
     if (replace)
         resetSheet(tab);
     long stopped = -1;

@@ -110,8 +110,27 @@ std::string GridControl::takeEditorSelection(bool cut)
 
 void GridControl::changed()
 {
-    if (widget)
+    if (holds > 0)
+        heldChange = true;
+    else if (widget)
         gridViewChanged(widget);
+}
+
+UpdateHold::UpdateHold(HWND h) : h_(h), g_(FromHwnd(h))
+{
+    if (g_)
+        ++g_->holds;
+}
+
+UpdateHold::~UpdateHold()
+{
+    // The grid of the handle may have gone, and another taken its handle.
+    if (!g_ || FromHwnd(h_) != g_)
+        return;
+    if (--g_->holds == 0 && g_->heldChange) {
+        g_->heldChange = false;
+        g_->changed();
+    }
 }
 
 GridControl* FromHwnd(HWND h)

@@ -77,8 +77,26 @@ public:
     // selection leaves the editor. Empty when nothing is selected or the editor is closed.
     std::string takeEditorSelection(bool cut);
 
-    // The widget repaints after changes of the model; a no-op without a widget.
+    // The widget repaints after changes of the model; a no-op without a widget. While updates
+    // are held, the widget hears of the changes once, when the last hold ends.
     void changed();
+    int holds = 0;
+    bool heldChange = false;
+};
+
+// Holds back the widget's updates of a grid while it lives: a batch of changes (an import, a
+// paste, a document read) updates the grid once, at its end. Holds nest; a grid that goes away
+// meanwhile is left alone.
+class UpdateHold {
+public:
+    explicit UpdateHold(HWND h);
+    ~UpdateHold();
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+private:
+    HWND h_;
+    GridControl* g_;
 };
 
 // The grid of a window handle, or nullptr.

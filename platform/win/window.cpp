@@ -272,7 +272,7 @@ HWND GetParent(HWND hwnd)
     return r ? r->parent : 0;
 }
 
-LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
 {
     if (!g_inputFrames.empty() && g_inputFrames.back().hwnd == hwnd && g_inputFrames.back().msg == msg)
         g_inputFrames.back().defaulted = true;
@@ -287,6 +287,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
         ValidateRect(hwnd, nullptr);
         return 0;
     }
+    case WM_SETREDRAW:
+        // FALSE: the window and its children paint nothing until TRUE (their invalid areas
+        // stay and are painted then, once).
+        if (auto* r = Window(hwnd)) {
+            r->redrawHeld = wParam == 0;
+            if (QWidget* f = win::FrameWidget(hwnd))
+                f->setUpdatesEnabled(wParam != 0);
+            if (wParam != 0 && anyInvalid())
+                schedule();
+        }
+        return 0;
     case WM_QUERYENDSESSION:
         return 1;
     default:

@@ -50,6 +50,7 @@ struct WindowRec {
     bool invalid = false;
     bool erase = false;
     QRect invalidRect;
+    bool redrawHeld = false;  // WM_SETREDRAW FALSE: neither it nor its children paint
 
     QSize lastSize{-1, -1};
     QPoint lastPos{-100000, -100000};
@@ -132,5 +133,7 @@ void resizeSurface(WindowRec& r, QSize size);
 void paintSurface(WindowRec& r);
 bool anyInvalid();
 void deliverPaints();
+// The window or one of its parents holds its redraw (WM_SETREDRAW).
+bool redrawHeld(const WindowRec& r);
 
 }  // namespace win::detail

@@ -41,7 +41,7 @@ QImage surfaceImage(QSize size)
 void sendPaint(HWND hwnd)
 {
     auto* r = Window(hwnd);
-    if (!r || !r->invalid || r->destroying)
+    if (!r || !r->invalid || r->destroying || redrawHeld(*r))
         return;
     SendMessage(hwnd, WM_PAINT, 0, 0);
     if ((r = Window(hwnd)) != nullptr) {
@@ -85,10 +85,18 @@ void paintSurface(WindowRec& r)
         p.fillRect(QRect(0, r.image.height(), rest.width(), rest.height() - r.image.height()), bg);
 }
 
+bool redrawHeld(const WindowRec& r)
+{
+    for (const WindowRec* w = &r; w; w = w->parent ? Window(w->parent) : nullptr)
+        if (w->redrawHeld)
+            return true;
+    return false;
+}
+
 bool anyInvalid()
 {
     bool any = false;
-    windows().forEach([&](HWND, WindowRec& r) { any = any || (r.invalid && r.surface && !r.destroying); });
+    windows().forEach([&](HWND, WindowRec& r) { any = any || (r.invalid && r.surface && !r.destroying && !redrawHeld(r)); });
     return any;
 }
 
@@ -96,7 +104,7 @@ void deliverPaints()
 {
     std::vector<std::pair<uint64_t, HWND>> invalid;
     windows().forEach([&](HWND h, WindowRec& r) {
-        if (r.invalid && r.surface && !r.destroying)
+        if (r.invalid && r.surface && !r.destroying && !redrawHeld(r))
             invalid.push_back({r.order, h});
     });
     std::sort(invalid.begin(), invalid.end());

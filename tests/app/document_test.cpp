@@ -6,6 +6,7 @@
 #include "app/menufiles.h"
 #include "app/start.h"
 #include "app/tgrafik.h"
+#include "app/tvar.h"
 #include "chart/tgraph.h"
 #include "platform/fw/mdi.h"
 #include "platform/fw/modal.h"
@@ -151,6 +152,57 @@ TEST_F(DocumentTest, SaveAndLoadGiveTheSameDocumentBack)
     EXPECT_EQ(app->nGTyp, 4);
     EXPECT_EQ(app->cFileName, file.string());
     EXPECT_EQ(app->nFileType, 1);
+}
+
+TEST_F(DocumentTest, TheCellsAreStoredAsTheirValuesWouldBe)
+{
+    // Cells whose attributes differ from their neighbours', texts in Windows-1252 and in UTF-8:
+    // the sheet's block holds the bytes that writing each text and attribute as a value gives.
+    tab().SetText(2, 2, rt::Value("Größe"));
+    tab().SetText(2, 3, rt::Value(3.25));
+    tab().SetText(3, 2, rt::Value("Ω-Wert"));
+    CellAttr bold = tab().GetAttr(3, 3);
+    bold.lBold = true;
+    bold.cFaceName = "Arial";
+    bold.nTextColor = 0x000000FF;
+    tab().SetAttr(bold, 3, 3);
+    tab().SetText(4, 5, rt::Value("x"));
+    fs::path file = dir / "zellen.zgr";
+    ASSERT_TRUE(WriteDocument(*app, file.string()));
+
+    fs::path expected = dir / "erwartet.zgr";
+    {
+        TVar o(expected.string(), TVar::WRITE, "zup-gr1.11");
+        const int R = tab().nLastARow, C = tab().nLastACol;
+        ASSERT_GE(R, 4);
+        o.Write(R, C);
+        for (int r = 1; r <= R; ++r)
+            o.Write(rt::Value(double(tab().GetAttr(r, 0).nBackColor)));
+        for (int c = 1; c <= C; ++c)
+            o.Write(rt::Value(double(tab().GetAttr(0, c).nBackColor)));
+        for (int r = 1; r <= R; ++r)
+            for (int c = 1; c <= C; ++c)
+                o.Write(rt::Value(tab().GetText(r, c)), tab().GetAttr(r, c).toValue());
+        ASSERT_TRUE(o.Release());
+    }
+    const std::string want = readFile(expected), got = readFile(file);
+    ASSERT_GT(got.size(), want.size());
+    EXPECT_TRUE(got.compare(0, want.size(), want) == 0);
+
+    // Read back, every cell has its own text and attribute again.
+    std::vector<std::pair<std::string, CellAttr>> cells;
+    const int R = tab().nLastARow, C = tab().nLastACol;
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c)
+            cells.emplace_back(tab().GetText(r, c), tab().GetAttr(r, c));
+    app->Neu(false);
+    LOAD_ZGR(*app, file.string());
+    ASSERT_EQ(tab().nLastARow, R);
+    for (int r = 1, i = 0; r <= R; ++r)
+        for (int c = 1; c <= C; ++c, ++i) {
+            EXPECT_EQ(tab().GetText(r, c), cells[std::size_t(i)].first) << r << "," << c;
+            EXPECT_EQ(tab().GetAttr(r, c), cells[std::size_t(i)].second) << r << "," << c;
+        }
 }
 
 // A document whose third value axis is scaled by hand with its minimum above its maximum is

@@ -107,6 +107,13 @@ TEST_F(AppTest, StartBuildsFrameMenuBarsAndWritesRecentFilesBack)
         EXPECT_EQ(rt::getProfileString("Datei", std::to_string(n), "?", ini()), "") << n;
 }
 
+TEST_F(AppTest, StartPaintsTheChartOnce)
+{
+    start();
+    SysRefresh();
+    EXPECT_EQ(app->oTGraph->nRuns, 1) << "the chart is drawn when sheet, type and tiling are done";
+}
+
 TEST_F(AppTest, PullDownRules)
 {
     start();

@@ -299,15 +299,36 @@ TEST_F(TVarTest, FailedWritesAreReported)
         o.Write(Value(1));
         EXPECT_FALSE(o.Release());
     }
+    // The values are gathered and written in large blocks: a failed write shows at the latest
+    // in Release.
     TVar o(file, TVar::WRITE);
     o.Write(Value(1));
     EXPECT_TRUE(o.ok());
     ::close(o.nHandle - 1);  // the handle goes away under the stream
     o.Write(Value(2));
+    EXPECT_FALSE(o.Release());
     EXPECT_FALSE(o.ok());
     EXPECT_EQ(o.nWriteError, EBADF);
-    EXPECT_FALSE(o.Release());
     EXPECT_EQ(o.nHandle, 0);
+}
+
+TEST_F(TVarTest, ValuesAreWrittenInLargeBlocks)
+{
+    // 200,000 values of 4 bytes: a few writes, not one per value; the bytes as written one by one.
+    {
+        TVar o(file, TVar::WRITE);
+        for (int i = 0; i < 200000; ++i)
+            o.Write(Value(double(i % 10)));
+        // Before Release, at least the header and the full blocks are on disk, not every value.
+        EXPECT_LT(fs::file_size(file), 15u + 200000u * 4u);
+        EXPECT_TRUE(o.Release());
+    }
+    EXPECT_EQ(fs::file_size(file), 15u + 200000u * 4u);
+    TVar r(file, TVar::READ, Value());
+    for (int i = 0; i < 200000; ++i)
+        if (r.Read().num() != i % 10)
+            FAIL() << "value " << i;
+    EXPECT_TRUE(r.AtEnd());
 }
 
 TEST_F(TVarTest, MoreThanNineValuesIsAProgrammingFault)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRegion>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -299,6 +300,77 @@ TEST(GdiDirect, SolidLinesTakeBresenhamsPixelsOnEverySlope)
             LineTo(dc, x1, y1);
         });
         ASSERT_TRUE(got == expected) << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+}
+
+// The polygon fill against its rule, pixel by pixel: on row y, an edge from (x0, y0) to
+// (x1, y1) with y0 <= y < y1 (y0 < y1) counts for the pixel at x when the pixel's centre lies
+// right of the edge at y + 0.5, or on it; the pixel is inside when the signed count (+1 for an
+// edge that runs down, -1 for one that runs up) is not zero (WINDING) or odd (ALTERNATE).
+QImage byTheRule(const std::vector<POINT>& pts, int w, int h, bool winding)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(0, 255, 0));
+    const std::size_t n = pts.size();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int count = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                POINT a = pts[i], b = pts[(i + 1) % n];
+                int dir = 1;
+                if (a.y > b.y) {
+                    std::swap(a, b);
+                    dir = -1;
+                }
+                if (!(a.y <= y && y < b.y))
+                    continue;
+                const int64_t dy = b.y - a.y, dx = b.x - a.x;
+                // 2 (x_edge(y + 0.5)) dy <= (2 x + 1) dy
+                if (2 * int64_t(a.x) * dy + dx * (2 * int64_t(y - a.y) + 1) <= (2 * int64_t(x) + 1) * dy)
+                    count += dir;
+            }
+            if (winding ? count != 0 : (count & 1) != 0)
+                image.setPixel(x, y, qRgb(255, 0, 0));
+        }
+    return image;
+}
+
+TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
+{
+    // Random figures of 3 to 40 corners, some reaching far off the image, and the areas of a
+    // chart with many corners in each column, in both fill modes.
+    uint32_t seed = 12345;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int w = next(1, 48), h = next(1, 40);
+        std::vector<POINT> pts;
+        if (round % 4 == 3) {
+            const int base = next(0, h + 2), count = next(2, 200);
+            pts.push_back(POINT{0, base});
+            for (int i = 0; i < count; ++i)
+                pts.push_back(POINT{i * w / count, next(-3, h + 3)});
+            pts.push_back(POINT{(count - 1) * w / count, base});
+        } else {
+            const int corners = next(3, 40), reach = round % 4 == 2 ? 5000 : 10;
+            for (int i = 0; i < corners; ++i)
+                pts.push_back(POINT{next(-reach, w + reach), next(-reach, h + reach)});
+        }
+        for (bool winding : {false, true}) {
+            QImage got = drawn(QImage::Format_RGB32, w, h, [&](HDC dc) {
+                HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+                HGDIOBJ oldBrush = SelectObject(dc, red), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+                SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
+                Polygon(dc, pts.data(), int(pts.size()));
+                SelectObject(dc, oldBrush);
+                SelectObject(dc, oldPen);
+                DeleteObject(red);
+            });
+            ASSERT_TRUE(got == byTheRule(pts, w, h, winding))
+                << "round " << round << (winding ? " winding" : " alternate") << ", " << pts.size() << " corners";
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <memory>
 #include <string>
@@ -248,6 +249,35 @@ TEST_F(Widget, ScrollBarsFollowTheModel)
     ASSERT_TRUE(w->cellAt(w->cellRect(101, 2).center(), r, c));
     EXPECT_EQ(r, 101);
     EXPECT_EQ(c, 2);
+}
+
+TEST_F(Widget, HeldUpdatesReachTheWidgetOnceTheLastHoldEnds)
+{
+    QScrollBar* bar = w->verticalScrollBar();
+    const int before = bar->maximum();
+    {
+        grid::UpdateHold outer(g.hWnd);
+        {
+            grid::UpdateHold inner(g.hWnd);
+            g.SetRows(2000);
+            for (int r = 1; r <= 2000; ++r)
+                g.SetText(r, 1, "x");
+        }
+        EXPECT_EQ(bar->maximum(), before) << "an inner hold that ends leaves the outer one holding";
+    }
+    EXPECT_EQ(bar->maximum(), 2000 - w->visibleRows() + 1) << "the widget catches up when the holds end";
+    {
+        grid::UpdateHold hold(g.hWnd);
+    }
+    EXPECT_EQ(bar->maximum(), 2000 - w->visibleRows() + 1);
+}
+
+TEST(UpdateHold, AGridThatGoesAwayWhileHeldIsLeftAlone)
+{
+    auto owner = std::make_unique<Owner>();
+    owner->New();
+    grid::UpdateHold hold(owner->hWnd);
+    owner.reset();  // the hold ends after its grid
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -482,6 +484,33 @@ TEST(Painting, InvalidWindowsGetOnePaintWhenTheQueueIsEmpty)
     EXPECT_EQ(ReleaseDC(h, dc), 1);
     EXPECT_EQ(ReleaseDC(h, dc), 0);
     DestroyWindow(h);
+}
+
+TEST(Painting, AWindowWhoseRedrawIsHeldPaintsNeitherItselfNorItsChildrenUntilReleased)
+{
+    std::vector<HWND> painted;
+    auto proc = [&](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_PAINT)
+            painted.push_back(hwnd);
+        return DefWindowProc(hwnd, m, w, l);
+    };
+    HWND parent = CreateWindow("p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 80, 60, 0, proc);
+    HWND child = CreateWindow("c", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, parent, proc);
+    SysRefresh();
+    painted.clear();
+    SendMessage(parent, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < 3; ++i) {
+        InvalidateRect(parent, nullptr, TRUE);
+        InvalidateRect(child, nullptr, TRUE);
+        UpdateWindow(child);
+        SysRefresh();
+    }
+    EXPECT_TRUE(painted.empty());
+    SendMessage(parent, WM_SETREDRAW, TRUE, 0);
+    SysRefresh();
+    std::sort(painted.begin(), painted.end());
+    EXPECT_EQ(painted, (std::vector<HWND>{std::min(parent, child), std::max(parent, child)})) << "each once";
+    DestroyWindow(parent);
 }
 
 TEST(Painting, TheImageFollowsTheWindowSizeAndSizeMessagesCarryIt)

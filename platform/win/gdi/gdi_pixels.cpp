@@ -428,27 +428,78 @@ bool directRectangle(DCData& dc, int l, int t, int r, int b)
 
 namespace {
 
-struct PolyEdge {
-    int x0, y0, x1, y1;  // y0 < y1
-    int winding;
+int64_t floorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
+int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
+
+// A change of the winding count that the edges right of a column's left border add, from a row
+// on: the polygon's edges become such steps, one where an edge starts, moves to another column
+// or ends.
+struct WindingStep {
+    int y, x, dw;
 };
 
-// An edge crossing the rows: x is the first pixel whose centre lies right of (or on) the edge
-// on the current row, e / den how far right of the edge that centre lies; both step from row
-// to row in whole numbers.
-struct ActiveEdge {
-    int x, e, den, stepX, stepE;
-    int y1, winding;
+// The scratch of the polygon fill, kept from one polygon to the next.
+struct PolygonScratch {
+    std::vector<WindingStep> steps, sorted;
+    std::vector<int> firstOfRow, next;
+    std::vector<int> count;      // per column: the winding added by the edges in it, this row
+    std::vector<uint64_t> used;  // per column: count is not zero
 };
 
-ActiveEdge startEdge(const PolyEdge& pe, int y)
+PolygonScratch& polygonScratch()
 {
-    const int64_t dy = int64_t(pe.y1) - pe.y0, dx = int64_t(pe.x1) - pe.x0, den = 2 * dy;
-    // the edge's x at y + 0.5, less half a pixel: num / den
-    const int64_t num = 2 * int64_t(pe.x0) * dy + (2 * (int64_t(y) - pe.y0) + 1) * dx - dy;
-    auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d) < 0 ? 1 : 0); };
-    const int64_t x = -floorDiv(-num, den), sx = floorDiv(2 * dx, den);
-    return ActiveEdge{int(x), int(x * den - num), int(den), int(sx), int(2 * dx - sx * den), pe.y1, pe.winding};
+    static PolygonScratch s;
+    return s;
+}
+
+// The steps of the edge a-b (a above b; winding dw) on the rows 0 .. h - 1 and columns 0 .. w.
+// On row y the edge's column is X(y), the first pixel whose centre lies right of (or on) the edge
+// at y + 0.5: X(y) = ceil(num(y) / den) with num(y) = base + 2 dx (y - y0), den = 2 dy. Columns
+// left of the image count as column 0; the columns from w on touch no pixel and are left out.
+// A steep edge changes its column on few rows: those rows are found directly, so an edge costs
+// the fewer of its rows and its columns.
+void edgeSteps(std::vector<WindingStep>& out, QPoint a, QPoint b, int dw, int w, int h)
+{
+    const int64_t y0 = a.y(), y1 = b.y(), dy = y1 - y0, dx = int64_t(b.x()) - a.x(), den = 2 * dy;
+    const int64_t base = 2 * int64_t(a.x()) * dy + dx - dy;
+    const int ya = int(std::max<int64_t>(y0, 0)), yb = int(std::min<int64_t>(y1, h));
+    if (ya >= yb)
+        return;
+    auto column = [&](int64_t y) { return std::clamp<int64_t>(ceilDiv(base + 2 * dx * (y - y0), den), 0, w); };
+    auto put = [&](int y, int64_t x, int d) {
+        if (x < w)
+            out.push_back(WindingStep{y, int(x), d});
+    };
+    const int64_t first = column(ya), last = column(yb - 1);
+    put(ya, first, dw);
+    if (std::llabs(last - first) < int64_t(yb - ya)) {
+        // at most one column further from row to row: the row of each new column
+        if (dx > 0) {
+            for (int64_t x = first + 1; x <= last; ++x) {
+                const int y = int(std::max<int64_t>(ya, y0 + floorDiv((x - 1) * den - base, 2 * dx) + 1));
+                put(y, x - 1, -dw);
+                put(y, x, dw);
+            }
+        } else if (dx < 0) {
+            for (int64_t x = first - 1; x >= last; --x) {
+                const int y = int(std::max<int64_t>(ya, y0 + ceilDiv(base - x * den, -2 * dx)));
+                put(y, x + 1, -dw);
+                put(y, x, dw);
+            }
+        }
+    } else {
+        int64_t prev = first;
+        for (int y = ya + 1; y < yb; ++y) {
+            const int64_t x = column(y);
+            if (x != prev) {
+                put(y, prev, -dw);
+                put(y, x, dw);
+                prev = x;
+            }
+        }
+    }
+    if (yb < h)
+        put(yb, last, -dw);
 }
 
 }  // namespace
@@ -457,6 +508,14 @@ ActiveEdge startEdge(const PolyEdge& pe, int y)
 // when its centre is; a centre on an edge belongs to the pixels right of it (the left edge is
 // filled, the right one not), and rows are sampled the same way, so the right and bottom edges
 // stay out, as Windows does.
+//
+// On a row, the winding number at a pixel is the sum over the edges crossing the row's centre
+// line of those whose column (the first pixel right of the edge) is at or left of the pixel; the
+// pixel is inside when that sum is not zero (WINDING) or odd (ALTERNATE). The edges become steps
+// of a per-column count (where an edge starts, changes its column, ends), sorted by row; each
+// row then runs through the columns whose count is not zero, which are only those where the
+// outline crosses. The cost is that of the edges' column changes, the rows and the spans filled,
+// not of the edges times the rows.
 bool directPolygon(DCData& dc, const POINT* pts, int n)
 {
     Object* pen = object(dc.st.pen, Kind::Pen);
@@ -477,69 +536,72 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
         return false;
     flushFills(*dc.surface);
     const int w = raster->width, h = raster->height;
-    std::vector<PolyEdge> edges;
-    edges.reserve(std::size_t(n));
+    PolygonScratch& sc = polygonScratch();
+    sc.steps.clear();
+    int top = h, bottom = 0;  // the rows that steps touch
     for (int i = 0; i < n; ++i) {
         const QPoint a = dev[std::size_t(i)], b = dev[std::size_t((i + 1) % n)];
         if (a.y() == b.y())
             continue;
+        const std::size_t before = sc.steps.size();
         if (a.y() < b.y())
-            edges.push_back(PolyEdge{a.x(), a.y(), b.x(), b.y(), 1});
+            edgeSteps(sc.steps, a, b, 1, w, h);
         else
-            edges.push_back(PolyEdge{b.x(), b.y(), a.x(), a.y(), -1});
+            edgeSteps(sc.steps, b, a, -1, w, h);
+        if (sc.steps.size() > before) {
+            top = std::min(top, std::max(0, std::min(a.y(), b.y())));
+            bottom = std::max(bottom, std::min(h, std::max(a.y(), b.y())));
+        }
     }
-    std::sort(edges.begin(), edges.end(), [](const PolyEdge& a, const PolyEdge& b) { return a.y0 < b.y0; });
+    if (sc.steps.empty()) {
+        drawn(dc);
+        return true;
+    }
+    // by row (a counting sort)
+    const int rows = bottom - top + 1;
+    sc.firstOfRow.assign(std::size_t(rows) + 1, 0);
+    for (const WindingStep& st : sc.steps)
+        ++sc.firstOfRow[std::size_t(st.y - top) + 1];
+    for (int r = 1; r <= rows; ++r)
+        sc.firstOfRow[std::size_t(r)] += sc.firstOfRow[std::size_t(r - 1)];
+    sc.sorted.resize(sc.steps.size());
+    sc.next.assign(sc.firstOfRow.begin(), sc.firstOfRow.end() - 1);
+    for (const WindingStep& st : sc.steps)
+        sc.sorted[std::size_t(sc.next[std::size_t(st.y - top)]++)] = st;
+    const std::size_t words = std::size_t(w + 63) / 64;
+    sc.count.assign(std::size_t(w), 0);
+    sc.used.assign(words, 0);
     const bool winding = dc.st.polyFill == WINDING;
     const uint32_t v = pixelOf(brush->brush.lbColor);
-    std::vector<ActiveEdge> active;
-    std::size_t next = 0;
-    int y = edges.empty() ? h : std::max(0, edges.front().y0);
-    for (; y < h && (next < edges.size() || !active.empty()); ++y) {
-        // row y samples at y + 0.5: the edges with y0 <= y < y1
-        for (; next < edges.size() && edges[next].y0 <= y; ++next)
-            if (edges[next].y1 > y)
-                active.push_back(startEdge(edges[next], y));
-        if (active.empty()) {
-            if (next < edges.size())
-                y = std::max(y, edges[next].y0 - 1);
+    int used = 0;  // columns whose count is not zero
+    for (int y = top; y < std::min(bottom + 1, h); ++y) {
+        for (int k = sc.firstOfRow[std::size_t(y - top)], end = sc.firstOfRow[std::size_t(y - top) + 1]; k < end; ++k) {
+            const WindingStep& st = sc.sorted[std::size_t(k)];
+            int& c = sc.count[std::size_t(st.x)];
+            const bool was = c != 0;
+            c += st.dw;
+            const bool is = c != 0;
+            if (was != is) {
+                sc.used[std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
+                used += is ? 1 : -1;
+            }
+        }
+        if (used == 0)
             continue;
-        }
-        // edges keep their order from row to row but where they cross: an insertion sort
-        for (std::size_t k = 1; k < active.size(); ++k) {
-            if (active[k - 1].x <= active[k].x)
-                continue;
-            const ActiveEdge moved = active[k];
-            std::size_t j = k;
-            for (; j > 0 && active[j - 1].x > moved.x; --j)
-                active[j] = active[j - 1];
-            active[j] = moved;
-        }
         uint32_t* const row = raster->bits + std::size_t(y) * std::size_t(raster->stride);
-        const auto span = [&](int x0, int x1) {  // the spans of an area chart are a few pixels each
-            for (uint32_t *p = row + std::max(x0, 0), *end = row + std::min(x1, w); p < end; ++p)
-                *p = v;
-        };
-        if (winding) {
-            int count = 0;
-            for (std::size_t k = 0; k + 1 < active.size(); ++k)
-                if ((count += active[k].winding) != 0)
-                    span(active[k].x, active[k + 1].x);
-        } else {
-            for (std::size_t k = 0; k + 1 < active.size(); k += 2)
-                span(active[k].x, active[k + 1].x);
+        int sum = 0, from = 0;
+        const auto inside = [&] { return winding ? sum != 0 : (sum & 1) != 0; };
+        for (std::size_t word = 0; word < words; ++word) {
+            for (uint64_t bits = sc.used[word]; bits; bits &= bits - 1) {
+                const int x = int(word * 64) + __builtin_ctzll(bits);
+                if (inside())
+                    std::fill(row + from, row + x, v);
+                sum += sc.count[std::size_t(x)];
+                from = x;
+            }
         }
-        // on to the next row; the edges that end here are dropped
-        bool ends = false;
-        for (ActiveEdge& e : active) {
-            ends |= e.y1 <= y + 1;
-            e.x += e.stepX;
-            e.e -= e.stepE;
-            const int carry = e.e < 0 ? 1 : 0;
-            e.e += carry * e.den;
-            e.x += carry;
-        }
-        if (ends)
-            std::erase_if(active, [y](const ActiveEdge& e) { return e.y1 <= y + 1; });
+        if (inside())
+            std::fill(row + from, row + w, v);
     }
     drawn(dc);
     return true;
