@@ -117,6 +117,21 @@ void BM_SaveDocument(benchmark::State& state)
 }
 BENCHMARK(BM_SaveDocument)->Arg(32000)->Unit(benchmark::kMillisecond);
 
+// BM_SaveCommand/<rows>: "Speichern" as the user gives it: the writer, the check that the work
+// file reads back as a document, the sync and the replace of the old file.
+void BM_SaveCommand(benchmark::State& state)
+{
+    App a;
+    a.Fill(int(state.range(0)));
+    a.app->cFileName = a.file("gross.zgr");
+    for (auto _ : state) {
+        if (!a.app->Save(false))
+            state.SkipWithError("the document was not saved");
+    }
+    state.counters["file_mb"] = double(fs::file_size(a.app->cFileName)) / (1024 * 1024);
+}
+BENCHMARK(BM_SaveCommand)->Arg(32000)->Unit(benchmark::kMillisecond);
+
 void BM_LoadDocument(benchmark::State& state)
 {
     const int rows = int(state.range(0));
