@@ -102,6 +102,83 @@ void repaintAll(TGrafik& app)
 
 namespace {
 
+// Blocks 5 to 15 in the order of the file, as the reader takes them apart.
+void restOf(const TGrafik& app, rt::Value (&v)[docrules::kRestCount])
+{
+    const TTab& t = *app.oTTab;
+    const TGraph& g = *app.oTGraph;
+    rt::ValueArray labels;
+    for (auto& b : g.aBeschrift)
+        labels.push_back(b.toValue());
+    const rt::Value rest[] = {
+        t.TITLE, t.aRowFilter, t.aColFilter,                                                        // 5
+        t.nRowCol, t.cZahlFormat, t.aListFormat, t.aYAchse,                                          // 6
+        GraphListToValue(g.aGraph),                                                                  // 7
+        g.TITLE, g.nRowCol,                                                                          // 8
+        g.nAnYAchsen, g.nYSkal, g.YSk_nLineStyle, g.YSk_nLineCol,                                    // 9
+        g.YSk_nLineWidth, g.Y_nXSchnModus, g.Y_nXSchnitt, g.nYSchnitt, YAchsenToValue(g.aYAchse),
+        g.X_nShow, g.X_nSkalTyp,                                                                     // 10
+        g.nXSkal, g.XSk_nLineStyle, g.XSk_nLineCol, g.XSk_nLineWidth, g.X_nLineArt, g.X_nLineStyle,
+        g.X_nLineCol,                                                                                // 11
+        g.X_nLineWidth, g.X_nHTS, g.X_nUTS, g.X_lNoFont, g.X_cFONT, g.X_nFSize, g.X_nFStyle,
+        g.X_nFCol,                                                                                   // 12
+        g.X_nFLage, g.X_nMin, g.X_nMax, g.X_nHI, g.X_nUI, g.X_lAutoSkal, g.X_nPos, g.X_Ueberlapp,
+        g.X_Abstand,                                                                                 // 13
+        arrayOf({g.X_aEint.begin(), g.X_aEint.end()}), g.aKuchenOff.empty() ? rt::Value() : arrayOf(g.aKuchenOff),
+        rt::Value(std::move(labels)), g.X_nShowMode, g.X_lZeitraum, g.X_aZeitraum, g.aLegende.toValue(),  // 14
+        app.nGTyp,                                                                                   // 15
+    };
+    static_assert(std::size(rest) == docrules::kRestCount);
+    std::copy(std::begin(rest), std::end(rest), v);
+}
+
+// The reader's rules, judged on the open document before a byte is written: a document that
+// the reader would refuse is never written. Counts, label colours and cell attributes are whole
+// numbers, texts and logicals, which the file stores as they are; each value of blocks 5 to 15
+// is judged as it will come back from the file (a number rounded to its decimals, a date past
+// the stream's eight digits unsound). The cells' texts are texts whatever they hold, and the
+// stream itself refuses one too long for it.
+bool readerTakes(const TTab& t, int R, int C, const rt::Value (&rest)[docrules::kRestCount])
+{
+    if (!docrules::isLineCount(rt::Value(R)) || !docrules::isLineCount(rt::Value(C)))
+        return false;
+    for (int r = 1; r <= R; ++r)
+        if (!docrules::isLabelColour(rt::Value(double(t.GetAttr(r, 0).nBackColor))))
+            return false;
+    for (int c = 1; c <= C; ++c)
+        if (!docrules::isLabelColour(rt::Value(double(t.GetAttr(0, c).nBackColor))))
+            return false;
+    // A run of cells shares one attribute: each is judged once.
+    const grid::GridControl* g = t.control();
+    if (g) {
+        const grid::GridModel& m = g->model;
+        const CellAttr* last = nullptr;
+        for (int r = 1; r <= R; ++r)
+            for (int c = 1; c <= C; ++c) {
+                const CellAttr& a = m.attr(r, c);
+                if (&a == last || (last && a == *last)) {
+                    last = &a;
+                    continue;
+                }
+                if (!docrules::isCellAttr(a.toValue()))
+                    return false;
+                last = &a;
+            }
+    } else {
+        for (int r = 1; r <= R; ++r)
+            for (int c = 1; c <= C; ++c)
+                if (!docrules::isCellAttr(t.GetAttr(r, c).toValue()))
+                    return false;
+    }
+    for (int i = 0; i < docrules::kRestCount; ++i) {
+        bool sound = false;
+        rt::Value stored = TVar::ReadBack(rest[i], sound);
+        if (!sound || !docrules::restFits(i, stored))
+            return false;
+    }
+    return true;
+}
+
 // Block 4: each cell's text and attribute, row by row. The cells of a sheet share a few
 // attributes, so each is encoded once for the run of cells that holds it.
 void writeCells(TVar& o, const TTab& t, int R, int C)
@@ -135,41 +212,41 @@ void writeCells(TVar& o, const TTab& t, int R, int C)
 bool WriteDocument(TGrafik& app, const std::string& cName)
 {
     TTab& t = *app.oTTab;
-    TGraph& g = *app.oTGraph;
+    t.GetLstRowCol();
+    const int R = t.nLastARow, C = t.nLastACol;
+    rt::Value v[docrules::kRestCount];
+    restOf(app, v);
+    if (!readerTakes(t, R, C, v))
+        return false;
+
     TVar o(cName, TVar::WRITE, kTag);
     if (o.nError != 0)
         return false;
-
-    t.GetLstRowCol();
-    int R = t.nLastARow, C = t.nLastACol;
     o.Write(R, C);                                                        // 1
     for (int r = 1; r <= R; ++r)                                          // 2
         o.Write(rt::Value(double(t.GetAttr(r, 0).nBackColor)));
     for (int c = 1; c <= C; ++c)                                          // 3
         o.Write(rt::Value(double(t.GetAttr(0, c).nBackColor)));
     writeCells(o, t, R, C);                                               // 4
-    o.Write(t.TITLE, t.aRowFilter, t.aColFilter);                         // 5
-    o.Write(t.nRowCol, t.cZahlFormat, t.aListFormat, t.aYAchse);          // 6
-    o.Write(GraphListToValue(g.aGraph));                                  // 7
-    o.Write(g.TITLE, g.nRowCol);                                          // 8
-    o.Write(g.nAnYAchsen, g.nYSkal, g.YSk_nLineStyle, g.YSk_nLineCol);    // 9
-    o.Write(g.YSk_nLineWidth, g.Y_nXSchnModus, g.Y_nXSchnitt, g.nYSchnitt, YAchsenToValue(g.aYAchse),
-            g.X_nShow, g.X_nSkalTyp);                                     // 10
-    o.Write(g.nXSkal, g.XSk_nLineStyle, g.XSk_nLineCol, g.XSk_nLineWidth, g.X_nLineArt, g.X_nLineStyle,
-            g.X_nLineCol);                                                // 11
-    o.Write(g.X_nLineWidth, g.X_nHTS, g.X_nUTS, g.X_lNoFont, g.X_cFONT, g.X_nFSize, g.X_nFStyle,
-            g.X_nFCol);                                                   // 12
-    o.Write(g.X_nFLage, g.X_nMin, g.X_nMax, g.X_nHI, g.X_nUI, g.X_lAutoSkal, g.X_nPos, g.X_Ueberlapp,
-            g.X_Abstand);                                                 // 13
-    rt::ValueArray labels;
-    for (auto& b : g.aBeschrift)
-        labels.push_back(b.toValue());
-    rt::Value kuchen = g.aKuchenOff.empty() ? rt::Value() : arrayOf(g.aKuchenOff);
-    o.Write(arrayOf({g.X_aEint.begin(), g.X_aEint.end()}), kuchen, rt::Value(std::move(labels)), g.X_nShowMode,
-            g.X_lZeitraum, g.X_aZeitraum, g.aLegende.toValue());          // 14
-    o.Write(app.nGTyp);                                                   // 15
+    o.Write({v[0], v[1], v[2]});                                          // 5
+    o.Write({v[3], v[4], v[5], v[6]});                                    // 6
+    o.Write({v[7]});                                                      // 7
+    o.Write({v[8], v[9]});                                                // 8
+    o.Write({v[10], v[11], v[12], v[13]});                                // 9
+    o.Write({v[14], v[15], v[16], v[17], v[18], v[19], v[20]});           // 10
+    o.Write({v[21], v[22], v[23], v[24], v[25], v[26], v[27]});           // 11
+    o.Write({v[28], v[29], v[30], v[31], v[32], v[33], v[34], v[35]});    // 12
+    o.Write({v[36], v[37], v[38], v[39], v[40], v[41], v[42], v[43], v[44]});  // 13
+    o.Write({v[45], v[46], v[47], v[48], v[49], v[50], v[51]});           // 14
+    o.Write({v[52]});                                                     // 15
     bool ok = o.ok();
-    return o.Release() && ok;
+    if (!o.Release() || !ok)
+        return false;
+    // The reader's bound of the cells by the file's size, on the file as written (a stored
+    // cell takes more than 40 bytes, so a sheet with cells in it always passes).
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(cName, ec);
+    return !ec && docrules::sheetFits(R, C, (long long)bytes);
 }
 
 // ---- Reading -----------------------------------------------------------------------------------
@@ -377,21 +454,6 @@ ReadResult ReadDocument(TGrafik& app, const std::string& cName)
 // The sheet refuses what would pass the reader's count of lines.
 static_assert(docrules::kMaxLines == SHEET_MAX_LINES);
 
-bool DocumentReadsBack(const std::string& cName)
-{
-    TVar o(cName, TVar::READ);
-    if (o.nError != 0 || o.cUserVer != kTag) {
-        o.Release();
-        return false;
-    }
-    Document d;
-    std::error_code ec;
-    auto bytes = std::filesystem::file_size(cName, ec);
-    bool ok = readBody(o, d, ec ? 0 : (long long)bytes);
-    o.Release();
-    return ok;
-}
-
 // ---- The commands -------------------------------------------------------------------------------
 
 bool TGrafik::Save(bool lSaveAs)
@@ -419,11 +481,12 @@ bool TGrafik::Save(bool lSaveAs)
         MessageBox(frameOf(*this), why, "Achtung!", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // Through a work file that replaces the document only when it is complete and reads back
-    // as a document; a failure (a full disk) keeps the previous document intact. Links, the
-    // file's permissions and the folder's are respected (rt::SafeReplace).
+    // Through a work file that replaces the document only when it is complete and on the disk;
+    // the writer refuses a document that the reader would not take. A failure (a full disk, a
+    // refused value) keeps the previous document intact. Links, the file's permissions and the
+    // folder's are respected (rt::SafeReplace).
     rt::SafeReplace out(cName);
-    bool ok = out.begin() && WriteDocument(*this, out.work()) && DocumentReadsBack(out.work()) && out.commit();
+    bool ok = out.begin() && WriteDocument(*this, out.work()) && out.commit();
     if (!ok) {
         out.abandon();
         MessageBox(frameOf(*this), "Datei kann nicht gespeichert werden.", "Attention", MB_OK | MB_ICONEXCLAMATION);

@@ -341,6 +341,25 @@ rt::Value TVar::Read(Encoded& raw)
     return v;
 }
 
+rt::Value TVar::ReadBack(const rt::Value& v, bool& sound)
+{
+    TVar s;
+    s.nReadWrite = WRITE;
+    std::string bytes;
+    s.WRITE_TYPE(v, bytes);
+    if (s.nWriteError != 0) {
+        sound = false;
+        return rt::Value();
+    }
+    // The bytes as a read stream of its own that holds nothing else.
+    s.nReadWrite = READ;
+    s.left_ = (long long)bytes.size();
+    s.buf_ = std::move(bytes);
+    rt::Value r = s.READ_TYPE();
+    sound = s.nReadError == 0 && s.left_ == 0;
+    return r;
+}
+
 void TVar::damaged(int why)
 {
     if (nReadError == 0)

@@ -79,6 +79,13 @@ public:
     // Writes a text: the same bytes as Write of the text as a value.
     void WriteText(std::string_view text);
 
+    // The value that Read gives for v once Write has stored it, found without a file: a number
+    // as its decimal text reads (0.123456789 as 0.12345679, NaN as 0), a text through the file's
+    // encoding, an object as nothing. sound is false where v cannot be stored (ok() would turn
+    // false) or its bytes would read as damage or take more or fewer bytes than v's own, as a
+    // date past the year 9999 does.
+    static rt::Value ReadBack(const rt::Value& v, bool& sound);
+
     // Reads one value (mode 2); nothing in any other mode and at the end of the file.
     rt::Value Read();
     // Reads one value and keeps the bytes it took in raw.

@@ -10,6 +10,7 @@
 #include "chart/tgraph.h"
 #include "platform/fw/mdi.h"
 #include "platform/fw/modal.h"
+#include "platform/rt/dates.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/window.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -68,6 +70,38 @@ protected:
         fw::ModalScript script;
         script.answer().file(p.string());
         ASSERT_TRUE(app->Save(true));
+    }
+    // A new document, then the open one of makeOpenDocument.
+    void newOpenDocument()
+    {
+        app->Neu(false);
+        app->oTGraph->aKuchenOff.clear();  // a new document keeps the pie offsets
+        makeOpenDocument();
+    }
+    // "Datenblatt speichern" as "probe<n>.zgr": a document that the reader would refuse is not
+    // saved (the save says so and leaves no file behind); one that it takes opens again.
+    void saveAsTheReaderJudges(int n, bool opens)
+    {
+        fs::path p = dir / ("probe" + std::to_string(n) + ".zgr");
+        if (!opens) {
+            fw::ModalScript script;
+            script.answer().file(p.string());
+            script.answer().press(IDOK);
+            EXPECT_FALSE(app->Save(true));
+            ASSERT_EQ(script.shown().size(), 2u);
+            EXPECT_EQ(script.shown(1).text, "Datei kann nicht gespeichert werden.");
+            EXPECT_FALSE(fs::exists(p));
+            for (auto& e : fs::directory_iterator(dir))
+                EXPECT_NE(e.path().filename().string()[0], '.') << "a work file left: " << e.path();
+            return;
+        }
+        saveThroughDialog(p);
+        app->Neu(false);
+        makeOpenDocument();
+        app->oTGraph->TITLE = "vorher";
+        auto messages = loadThroughDialog(p);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(app->oTGraph->TITLE, "Diagramm offen");
     }
     // A document that differs from every fixture, to see that a refused file leaves it alone.
     void makeOpenDocument()
@@ -471,30 +505,58 @@ TEST_F(DocumentTest, SettingsOfAWrongKindOrBeyondTheirRangeAreRefused)
     int n = 0;
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        app->Neu(false);
-        app->oTGraph->aKuchenOff.clear();  // a new document keeps the pie offsets
-        makeOpenDocument();
+        newOpenDocument();
         c.spoil(*app->oTGraph);
-        fs::path p = dir / ("probe" + std::to_string(++n) + ".zgr");
+        saveAsTheReaderJudges(++n, c.opens);
+    }
+}
+
+TEST_F(DocumentTest, SheetValuesAndValuesAsTheFileStoresThemAreJudgedAsTheReaderDoes)
+{
+    // The save judges a value as it will come back from the file: a number rounded to its
+    // eight decimals may fit where the number itself does not, and a date past the year 9999
+    // takes more digits than the file has room for.
+    struct {
+        const char* what;
+        std::function<void(TTab&, TGraph&)> spoil;
+        bool opens;
+    } cases[] = {
+        {"row label colour beyond the colours", [](TTab& t, TGraph&) {
+             CellAttr a = t.GetAttr(2, 0);
+             a.nBackColor = 0x01000000;
+             t.SetAttr(a, 2, 0);
+         }, false},
+        {"cell text colour beyond the colours, one cell of many", [](TTab& t, TGraph&) {
+             CellAttr a = t.GetAttr(2, 3);
+             a.nTextColor = 0x01000000;
+             t.SetText(2, 3, rt::Value("rot"));
+             t.SetAttr(a, 2, 3);
+             t.SetText(4, 4, rt::Value(1));
+         }, false},
+        {"row filter holds a number", [](TTab& t, TGraph&) { t.aRowFilter.arr()[0] = rt::Value(1); }, false},
+        {"series on a fourth axis", [](TTab& t, TGraph&) { t.aYAchse.arr()[1] = rt::Value(4); }, false},
+        {"number picture with a literal", [](TTab& t, TGraph&) { t.cZahlFormat = "99,99.99"; }, false},
+        {"time range start in the year 10000", [](TTab&, TGraph& g) {
+             g.X_aZeitraum.arr()[2] = rt::Value(rt::addDays(rt::makeDate(9999, 12, 31), 1));
+         }, false},
+        {"pen width a hair above two", [](TTab&, TGraph& g) { g.X_nLineWidth = 2.000000001; }, true},
+        {"axis maximum not a number", [](TTab&, TGraph& g) { g.X_nMax = std::nan(""); }, true},
+        {"time range start in the year 9999", [](TTab&, TGraph& g) {
+             g.X_aZeitraum.arr()[2] = rt::Value(rt::makeDate(9999, 12, 31));
+         }, true},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newOpenDocument();
+        c.spoil(tab(), *app->oTGraph);
         if (!c.opens) {
-            fw::ModalScript script;
-            script.answer().file(p.string());
-            script.answer().press(IDOK);
-            EXPECT_FALSE(app->Save(true));
-            ASSERT_EQ(script.shown().size(), 2u);
-            EXPECT_EQ(script.shown(1).text, "Datei kann nicht gespeichert werden.");
-            EXPECT_FALSE(fs::exists(p));
-            for (auto& e : fs::directory_iterator(dir))
-                EXPECT_NE(e.path().filename().string()[0], '.') << "a work file left: " << e.path();
-            continue;
+            // The writer refuses before it makes the file.
+            const fs::path q = dir / ("direkt" + std::to_string(n) + ".zgr");
+            EXPECT_FALSE(WriteDocument(*app, q.string()));
+            EXPECT_FALSE(fs::exists(q));
         }
-        saveThroughDialog(p);
-        app->Neu(false);
-        makeOpenDocument();
-        app->oTGraph->TITLE = "vorher";
-        auto messages = loadThroughDialog(p);
-        EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(app->oTGraph->TITLE, "Diagramm offen");
+        saveAsTheReaderJudges(++n, c.opens);
     }
 }
 

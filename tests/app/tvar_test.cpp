@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -174,6 +175,53 @@ TEST_F(TVarTest, ReadBackOfEveryKind)
     EXPECT_TRUE(r.Read().isNil());  // nothing left
     EXPECT_TRUE(r.Read().isNil());
     r.Release();
+}
+
+TEST_F(TVarTest, ReadBackWithoutAFileGivesWhatTheFileGives)
+{
+    // Each value written to a file and read again, against ReadBack of it: the same value, and
+    // sound exactly where the write succeeds and the read finds no damage and no byte left.
+    struct {
+        const char* what;
+        Value v;
+        bool sound;
+    } cases[] = {
+        {"decimals beyond eight", Value(0.123456789), true},
+        {"a hair above an integer", Value(2.000000001), true},
+        {"not a number", Value(std::nan("")), true},
+        {"an integer beyond 2^53", Value(1e300), true},
+        {"minus almost nothing", Value(-1e-9), true},
+        {"text in Windows-1252", Value("Größe"), true},
+        {"text only UTF-8 holds", Value("Ω ≥ 1"), true},
+        {"text too long for its length", Value(std::string(0x10000, 'x')), false},
+        {"an object", Value(rt::ObjectRef(std::make_shared<Obj>())), true},
+        {"nested array with a callback", Value(rt::ValueArray{Value(1.5), Value(rt::ValueArray{Value(false)}),
+                                                              Value::block([] {})}),
+         true},
+        {"the last date of the year 9999", Value(rt::makeDate(9999, 12, 31)), true},
+        {"a date past the year 9999", Value(rt::addDays(rt::makeDate(9999, 12, 31), 1)), false},
+        {"the empty date", Value(rt::Date{}), true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool written = false;
+        {
+            TVar o(file, TVar::WRITE, Value("zup-gr1.11"));
+            o.Write({c.v});
+            written = o.Release();
+        }
+        TVar r(file, TVar::READ);
+        Value fromFile = r.Read();
+        const bool fileSound = written && r.nReadError == 0 && r.AtEnd();
+        r.Release();
+        bool sound = !fileSound;
+        Value back = TVar::ReadBack(c.v, sound);
+        EXPECT_EQ(fileSound, c.sound);
+        EXPECT_EQ(sound, fileSound);
+        if (fileSound) {
+            EXPECT_EQ(encode({back}), encode({fromFile}));
+        }
+    }
 }
 
 TEST_F(TVarTest, ReadByReferenceKeepsArgumentsForCallbacks)
