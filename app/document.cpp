@@ -29,6 +29,7 @@
 #include "sheet/ttab.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +133,51 @@ void restOf(const TGrafik& app, rt::Value (&v)[docrules::kRestCount])
     std::copy(std::begin(rest), std::end(rest), v);
 }
 
+// Blocks 2 and 3: the background colour of the label of row i (i <= R), else of column i - R.
+uint32_t labelColour(const TTab& t, int i, int R)
+{
+    const int row = i <= R ? i : 0, col = i <= R ? 0 : i - R;
+    if (const grid::GridControl* g = t.control())
+        return g->model.attr(row, col).nBackColor;
+    return t.GetAttr(row, col).nBackColor;
+}
+
+// What is made of each cell attribute (its check, its bytes), made once per attribute object:
+// the grid keeps one object for a run of cells, so the last few objects stand for all cells of
+// a sheet. An object equal to the last one takes what was made of that.
+template <class T>
+class PerAttr {
+public:
+    template <class Make>
+    const T& of(const CellAttr& a, Make&& make)
+    {
+        if (last_ < kSize && seen_[last_].at == &a)
+            return seen_[last_].made;
+        for (std::size_t i = 0; i < kSize; ++i)
+            if (seen_[i].at == &a) {
+                last_ = i;
+                return seen_[i].made;
+            }
+        const std::size_t i = next_++ % kSize;
+        if (last_ < kSize && *seen_[last_].at == a)
+            seen_[i].made = seen_[last_].made;
+        else
+            seen_[i].made = make(a);
+        seen_[i].at = &a;
+        last_ = i;
+        return seen_[i].made;
+    }
+
+private:
+    static constexpr std::size_t kSize = 16;
+    struct Seen {
+        const CellAttr* at = nullptr;
+        T made{};
+    };
+    std::array<Seen, kSize> seen_{};
+    std::size_t last_ = kSize, next_ = 0;
+};
+
 // The reader's rules, judged on the open document before a byte is written: a document that
 // the reader would refuse is never written. Counts, label colours and cell attributes are whole
 // numbers, texts and logicals, which the file stores as they are; each value of blocks 5 to 15
@@ -142,28 +188,14 @@ bool readerTakes(const TTab& t, int R, int C, const rt::Value (&rest)[docrules::
 {
     if (!docrules::isLineCount(rt::Value(R)) || !docrules::isLineCount(rt::Value(C)))
         return false;
-    for (int r = 1; r <= R; ++r)
-        if (!docrules::isLabelColour(rt::Value(double(t.GetAttr(r, 0).nBackColor))))
+    for (int i = 1; i <= R + C; ++i)
+        if (!docrules::isLabelColour(rt::Value(double(labelColour(t, i, R)))))
             return false;
-    for (int c = 1; c <= C; ++c)
-        if (!docrules::isLabelColour(rt::Value(double(t.GetAttr(0, c).nBackColor))))
+    if (const grid::GridControl* g = t.control()) {
+        PerAttr<bool> fits;
+        auto judge = [](const CellAttr& a) { return docrules::isCellAttr(a.toValue()); };
+        if (!g->model.forEachCell(R, C, [&](const std::string&, const CellAttr& a) { return fits.of(a, judge); }))
             return false;
-    // A run of cells shares one attribute: each is judged once.
-    const grid::GridControl* g = t.control();
-    if (g) {
-        const grid::GridModel& m = g->model;
-        const CellAttr* last = nullptr;
-        for (int r = 1; r <= R; ++r)
-            for (int c = 1; c <= C; ++c) {
-                const CellAttr& a = m.attr(r, c);
-                if (&a == last || (last && a == *last)) {
-                    last = &a;
-                    continue;
-                }
-                if (!docrules::isCellAttr(a.toValue()))
-                    return false;
-                last = &a;
-            }
     } else {
         for (int r = 1; r <= R; ++r)
             for (int c = 1; c <= C; ++c)
@@ -180,7 +212,7 @@ bool readerTakes(const TTab& t, int R, int C, const rt::Value (&rest)[docrules::
 }
 
 // Block 4: each cell's text and attribute, row by row. The cells of a sheet share a few
-// attributes, so each is encoded once for the run of cells that holds it.
+// attributes, so each is encoded once.
 void writeCells(TVar& o, const TTab& t, int R, int C)
 {
     const grid::GridControl* g = t.control();
@@ -192,19 +224,13 @@ void writeCells(TVar& o, const TTab& t, int R, int C)
             }
         return;
     }
-    const grid::GridModel& m = g->model;
-    CellAttr last;
-    TVar::Encoded lastBytes = o.Encode(last.toValue());
-    for (int r = 1; r <= R; ++r)
-        for (int c = 1; c <= C; ++c) {
-            o.WriteText(m.text(r, c));
-            const CellAttr& a = m.attr(r, c);
-            if (!(a == last)) {
-                last = a;
-                lastBytes = o.Encode(a.toValue());
-            }
-            o.Write(lastBytes);
-        }
+    PerAttr<TVar::Encoded> bytes;
+    auto encode = [&o](const CellAttr& a) { return o.Encode(a.toValue()); };
+    g->model.forEachCell(R, C, [&](const std::string& text, const CellAttr& a) {
+        o.WriteText(text);
+        o.Write(bytes.of(a, encode));
+        return true;
+    });
 }
 
 }  // namespace
@@ -223,10 +249,8 @@ bool WriteDocument(TGrafik& app, const std::string& cName)
     if (o.nError != 0)
         return false;
     o.Write(R, C);                                                        // 1
-    for (int r = 1; r <= R; ++r)                                          // 2
-        o.Write(rt::Value(double(t.GetAttr(r, 0).nBackColor)));
-    for (int c = 1; c <= C; ++c)                                          // 3
-        o.Write(rt::Value(double(t.GetAttr(0, c).nBackColor)));
+    for (int i = 1; i <= R + C; ++i)                                      // 2, 3
+        o.Write(rt::Value(double(labelColour(t, i, R))));
     writeCells(o, t, R, C);                                               // 4
     o.Write({v[0], v[1], v[2]});                                          // 5
     o.Write({v[3], v[4], v[5], v[6]});                                    // 6

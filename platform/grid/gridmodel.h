@@ -86,6 +86,22 @@ public:
         alignCache_ = {};
     }
 
+    // Calls f(text, attribute) for each data cell of rows 1..rows and columns 1..cols, row by row,
+    // with what text() and attr() answer, until f answers false; false then. One walk over the
+    // cells for a reader of all of them (the document's writer: a million cells).
+    template <class F>
+    bool forEachCell(int rows, int cols, F&& f) const
+    {
+        static const std::string none;
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c) {
+                const Cell* cell = r <= rows_ && c <= cols_ ? &cells_[std::size_t(r)][std::size_t(c)] : nullptr;
+                if (!f(cell ? cell->text : none, cell && cell->attr ? *cell->attr : cellAttr_))
+                    return false;
+            }
+        return true;
+    }
+
     // {last row, last column} of the data cells that hold text, 0 when there is none. The scan
     // starts from the far end and stops at the first hit; labels are never looked at.
     std::pair<int, int> lastData() const;
