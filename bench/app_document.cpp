@@ -1,7 +1,8 @@
 // The document file on a grown sheet: 32 columns x rows of numbers, saved and loaded through the
 // program's own objects (the frame, the sheet with its grid widget, the chart).
 //
-// BM_SaveDocument/<rows>: WriteDocument, the writer of "Speichern".
+// BM_SaveDocument/<rows>: WriteDocument, the writer of "Speichern" with its check by the reader's
+// rules.
 // BM_LoadDocument/<rows>: LOAD_ZGR as "Datenblatt laden..." runs it: read, check, apply, the
 // sheet's and the chart's repaint asked for, from an empty sheet. Counters: peak_rss_mb, the process's peak resident
 // memory during the load; sheet_mb, what the loaded sheet holds (resident memory with the sheet
@@ -117,8 +118,9 @@ void BM_SaveDocument(benchmark::State& state)
 }
 BENCHMARK(BM_SaveDocument)->Arg(32000)->Unit(benchmark::kMillisecond);
 
-// BM_SaveCommand/<rows>: "Speichern" as the user gives it: the writer, the check that the work
-// file reads back as a document, the sync and the replace of the old file.
+// BM_SaveCommand/<rows>: "Speichern" as the user gives it: the check of the document by the
+// reader's rules, the writer, the sync and the replace of the old file, the repaint of sheet
+// and chart.
 void BM_SaveCommand(benchmark::State& state)
 {
     App a;

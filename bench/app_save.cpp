@@ -1,5 +1,5 @@
-// Saving a full 512 x 32 sheet under its name: the document written to its work file, read back
-// as a document, synced and renamed over the old file (what TGrafik::Save does for the user).
+// Saving a full 512 x 32 sheet under its name: the document judged by the reader's rules, written
+// to its work file, synced and renamed over the old file (what TGrafik::Save does for the user).
 #include "app/start.h"
 #include "app/tgrafik.h"
 #include "platform/fw/modal.h"
