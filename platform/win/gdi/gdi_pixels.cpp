@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gdi {
 namespace {
@@ -24,6 +27,26 @@ const Raster* directBits(DCData& dc)
 }
 
 uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
+
+// Pixels p .. p + n - 1 set to v. The spans of a polygon's rows are mostly short: four pixels
+// at a time with the last four stored where they end (overlapping the ones before), so a span
+// costs no loop tail and few branches.
+inline void fillPixels(uint32_t* p, int n, uint32_t v)
+{
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i four = _mm_set1_epi32(int(v));
+        uint32_t* const tail = p + n - 4;
+        for (; p < tail; p += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tail), four);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        p[i] = v;
+}
+
 
 // The on and off runs of the styled pens, in pixels (made before any drawing, not on each line).
 const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
@@ -250,6 +273,9 @@ void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, 
             p[0] = v;
             p[1] = v;
         }
+    } else if (n < 64) {
+        for (int y = y0; y <= y1; ++y)
+            fillPixels(row(y), n, v);
     } else {
         for (int y = y0; y <= y1; ++y)
             std::fill_n(row(y), n, v);
@@ -440,6 +466,7 @@ struct WindingStep {
 
 // The scratch of the polygon fill, kept from one polygon to the next.
 struct PolygonScratch {
+    std::vector<QPoint> dev;  // the corners in device pixels
     std::vector<WindingStep> steps, sorted;
     std::vector<int> firstOfRow, next;
     std::vector<int> count;      // per column: the winding added by the edges in it, this row
@@ -502,6 +529,73 @@ void edgeSteps(std::vector<WindingStep>& out, QPoint a, QPoint b, int dw, int w,
         put(yb, last, -dw);
 }
 
+
+// Where the rows of a polygon go: the image, the rows the steps touch and the colour.
+struct PolygonRows {
+    uint32_t* bits;
+    int stride, w, h, top, bottom;
+    uint32_t v;
+};
+
+// Runs through the rows top .. bottom: applies each row's steps to the per-column counts, then
+// fills the spans where the sum of the counts left of a pixel says inside.
+template <bool Winding>
+inline __attribute__((always_inline)) void fillRows(PolygonScratch& sc, const PolygonRows& r)
+{
+    const std::size_t words = std::size_t(r.w + 63) / 64;
+    int* const count = sc.count.data();
+    uint64_t* const used = sc.used.data();
+    const WindingStep* const sorted = sc.sorted.data();
+    const int* const firstOfRow = sc.firstOfRow.data();
+    const uint32_t v = r.v;
+    int nUsed = 0;  // columns whose count is not zero
+    const auto apply = [&](int y, int sign) {
+        for (int k = firstOfRow[y - r.top], end = firstOfRow[y - r.top + 1]; k < end; ++k) {
+            const WindingStep& st = sorted[k];
+            int& c = count[st.x];
+            const bool was = c != 0;
+            c += sign * st.dw;
+            const bool is = c != 0;
+            if (was != is) {
+                used[std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
+                nUsed += is ? 1 : -1;
+            }
+        }
+    };
+    // From the last row up, the counts of each row being those of the rows above less the
+    // steps below: the top rows, where an outline drawn next lies, stay in the cache.
+    const int last = std::min(r.bottom + 1, r.h);
+    for (int y = r.top; y < last; ++y)
+        apply(y, 1);
+    for (int y = last - 1; y >= r.top; apply(y, -1), --y) {
+        if (nUsed == 0)
+            continue;
+        uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
+        int sum = 0, from = 0;
+        for (std::size_t word = 0; word < words; ++word) {
+            for (uint64_t bits = used[word]; bits; bits &= bits - 1) {
+                const int x = int(word * 64) + __builtin_ctzll(bits);
+                if (Winding ? sum != 0 : (sum & 1) != 0)
+                    fillPixels(row + from, x - from, v);
+                sum += count[x];
+                from = x;
+            }
+        }
+        if (Winding ? sum != 0 : (sum & 1) != 0)
+            fillPixels(row + from, r.w - from, v);
+    }
+}
+
+// The same, compiled for the wider vector stores where the processor has them.
+void fillRowsWinding(PolygonScratch& sc, const PolygonRows& r)
+{
+    fillRows<true>(sc, r);
+}
+void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
+{
+    fillRows<false>(sc, r);
+}
+
 }  // namespace
 
 // A polygon with a null pen and a solid brush, filled by the poly-fill mode: a pixel is inside
@@ -525,7 +619,9 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
     if (!brush || brush->brush.lbStyle != BS_SOLID)
         return false;
     constexpr int kFar = 1 << 24;  // keeps the products below in 64 bits
-    std::vector<QPoint> dev(static_cast<std::size_t>(n));
+    PolygonScratch& sc = polygonScratch();
+    std::vector<QPoint>& dev = sc.dev;
+    dev.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         dev[std::size_t(i)] = mapPt(dc.st, pts[i].x, pts[i].y);
         if (std::abs(dev[std::size_t(i)].x()) > kFar || std::abs(dev[std::size_t(i)].y()) > kFar)
@@ -536,7 +632,6 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
         return false;
     flushFills(*dc.surface);
     const int w = raster->width, h = raster->height;
-    PolygonScratch& sc = polygonScratch();
     sc.steps.clear();
     int top = h, bottom = 0;  // the rows that steps touch
     for (int i = 0; i < n; ++i) {
@@ -568,41 +663,13 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
     sc.next.assign(sc.firstOfRow.begin(), sc.firstOfRow.end() - 1);
     for (const WindingStep& st : sc.steps)
         sc.sorted[std::size_t(sc.next[std::size_t(st.y - top)]++)] = st;
-    const std::size_t words = std::size_t(w + 63) / 64;
     sc.count.assign(std::size_t(w), 0);
-    sc.used.assign(words, 0);
-    const bool winding = dc.st.polyFill == WINDING;
-    const uint32_t v = pixelOf(brush->brush.lbColor);
-    int used = 0;  // columns whose count is not zero
-    for (int y = top; y < std::min(bottom + 1, h); ++y) {
-        for (int k = sc.firstOfRow[std::size_t(y - top)], end = sc.firstOfRow[std::size_t(y - top) + 1]; k < end; ++k) {
-            const WindingStep& st = sc.sorted[std::size_t(k)];
-            int& c = sc.count[std::size_t(st.x)];
-            const bool was = c != 0;
-            c += st.dw;
-            const bool is = c != 0;
-            if (was != is) {
-                sc.used[std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
-                used += is ? 1 : -1;
-            }
-        }
-        if (used == 0)
-            continue;
-        uint32_t* const row = raster->bits + std::size_t(y) * std::size_t(raster->stride);
-        int sum = 0, from = 0;
-        const auto inside = [&] { return winding ? sum != 0 : (sum & 1) != 0; };
-        for (std::size_t word = 0; word < words; ++word) {
-            for (uint64_t bits = sc.used[word]; bits; bits &= bits - 1) {
-                const int x = int(word * 64) + __builtin_ctzll(bits);
-                if (inside())
-                    std::fill(row + from, row + x, v);
-                sum += sc.count[std::size_t(x)];
-                from = x;
-            }
-        }
-        if (inside())
-            std::fill(row + from, row + w, v);
-    }
+    sc.used.assign(std::size_t(w + 63) / 64, 0);
+    const PolygonRows where{raster->bits, raster->stride, w, h, top, bottom, pixelOf(brush->brush.lbColor)};
+    if (dc.st.polyFill == WINDING)
+        fillRowsWinding(sc, where);
+    else
+        fillRowsAlternate(sc, where);
     drawn(dc);
     return true;
 }
