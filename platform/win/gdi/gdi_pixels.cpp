@@ -549,25 +549,18 @@ inline __attribute__((always_inline)) void fillRows(PolygonScratch& sc, const Po
     const int* const firstOfRow = sc.firstOfRow.data();
     const uint32_t v = r.v;
     int nUsed = 0;  // columns whose count is not zero
-    const auto apply = [&](int y, int sign) {
+    for (int y = r.top; y < std::min(r.bottom + 1, r.h); ++y) {
         for (int k = firstOfRow[y - r.top], end = firstOfRow[y - r.top + 1]; k < end; ++k) {
             const WindingStep& st = sorted[k];
             int& c = count[st.x];
             const bool was = c != 0;
-            c += sign * st.dw;
+            c += st.dw;
             const bool is = c != 0;
             if (was != is) {
                 used[std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
                 nUsed += is ? 1 : -1;
             }
         }
-    };
-    // From the last row up, the counts of each row being those of the rows above less the
-    // steps below: the top rows, where an outline drawn next lies, stay in the cache.
-    const int last = std::min(r.bottom + 1, r.h);
-    for (int y = r.top; y < last; ++y)
-        apply(y, 1);
-    for (int y = last - 1; y >= r.top; apply(y, -1), --y) {
         if (nUsed == 0)
             continue;
         uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
