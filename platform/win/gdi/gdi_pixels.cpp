@@ -21,9 +21,13 @@ const Raster* directBits(DCData& dc)
     if ((dc.type != DCType::Image && dc.type != DCType::Memory) || !dc.image || dc.st.hasClip ||
         !dc.deviceClip.isEmpty() || dc.st.rop2 != R2_COPYPEN)
         return nullptr;
-    if (!beginPainter(dc) || !dc.surface->raster.bits)
+    Surface* s = dc.surface;
+    // the painter already begun, with this context's state: nothing to set up
+    if (s && s->painter && s->stateOwner == &dc && s->raster.bits)
+        return &s->raster;
+    if (!beginPainter(dc) || !s->raster.bits)
         return nullptr;
-    return &dc.surface->raster;
+    return &s->raster;
 }
 
 uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
@@ -128,8 +132,11 @@ void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff
         // A steep line: a run down each column, as long as the steps until the error calls for
         // a step across (the same steps, without a decision at every pixel).
         for (int left = n; left > 0;) {
+            // (the line lies in the image, so these fit in 32 bits, whose division is quicker)
             const int64_t need = int64_t(dy) - 2 * int64_t(err);  // 2 * err must grow by this
-            const int64_t down = dx == 0 ? left : need <= 0 ? 0 : (need + 2 * int64_t(dx) - 1) / (2 * int64_t(dx));
+            const int64_t down = dx == 0    ? left
+                                 : need <= 0 ? 0
+                                             : uint32_t(need + 2 * int64_t(dx) - 1) / uint32_t(2 * dx);
             const int run = int(std::min<int64_t>(down + 1, left));
             for (int i = 0; i < run; ++i, at += stepY)
                 bits[at] = on;
@@ -315,7 +322,7 @@ void fill(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
 // what a later fill has taken, so each pixel is written once, by the last fill that covers it.
 // The runs each fill keeps do not overlap, so they are written in any order: column by column
 // from the left, where a column's rows are still in the cache from the one before.
-void flushFills(Surface& s)
+void flushPending(Surface& s)
 {
     if (s.pending.empty())
         return;
