@@ -15,25 +15,6 @@ constexpr std::size_t kBlock = 65536;
 constexpr std::size_t kKeep = IMPORT_ITEM_MAX + 3;
 constexpr long long kItemLimit = (long long)IMPORT_MAX_ROWS * IMPORT_MAX_COLS * IMPORT_ITEM_MAX;
 
-void putUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // The file's bytes, block by block: as they are, or UTF-16 decoded to UTF-8. A position at the
 // start of a character can be marked and returned to (a quoted item that turns out to be none
 // is read again raw).
@@ -168,7 +149,7 @@ private:
                 c = 0xFFFD;
             }
             const std::size_t from = buf_.size();
-            putUtf8(buf_, c);
+            rt::putUtf8(buf_, c);
             raw_.insert(raw_.end(), buf_.size() - from, pos0 + (long long)at);
             at += len;
         }

@@ -18,6 +18,9 @@
 
 namespace rt {
 
+// Appends the UTF-8 form of the code point c.
+void putUtf8(std::string& out, char32_t c);
+
 bool isValidUtf8(std::string_view bytes);
 // Valid UTF-8 with at least one multi-byte sequence.
 bool looksLikeUtf8(std::string_view bytes);
