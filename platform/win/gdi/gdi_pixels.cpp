@@ -8,9 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace gdi {
 namespace {
@@ -32,25 +29,31 @@ const Raster* directBits(DCData& dc)
 
 uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
 
-// Pixels p .. p + n - 1 set to v. The spans of a polygon's rows are mostly short: four pixels
-// at a time with the last four stored where they end (overlapping the ones before), so a span
-// costs no loop tail and few branches.
-inline void fillPixels(uint32_t* p, int n, uint32_t v)
-{
-#if defined(__SSE2__)
-    if (n >= 4) {
-        const __m128i four = _mm_set1_epi32(int(v));
-        uint32_t* const tail = p + n - 4;
-        for (; p < tail; p += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(tail), four);
-        return;
-    }
-#endif
-    for (int i = 0; i < n; ++i)
-        p[i] = v;
-}
+// Pixels p .. p + n - 1 set to v. The spans of a polygon's rows are mostly short: eight pixels
+// at a time with the last eight stored where they end (overlapping the ones before), four and
+// four the same way below eight, so a span costs no loop tail and few branches. The vectors are
+// the compiler's: 32-byte stores where the function is compiled for them, two 16-byte ones
+// otherwise.
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef uint32_t Pixels8 __attribute__((vector_size(32)));
 
+inline __attribute__((always_inline)) void fillPixels(uint32_t* p, int n, uint32_t v)
+{
+    if (n >= 8) {
+        const Pixels8 eight = Pixels8{} + v;
+        uint32_t* const tail = p + n - 8;
+        for (; p < tail; p += 8)
+            __builtin_memcpy(p, &eight, sizeof eight);
+        __builtin_memcpy(tail, &eight, sizeof eight);
+    } else if (n >= 4) {
+        const Pixels4 four = Pixels4{} + v;
+        __builtin_memcpy(p, &four, sizeof four);
+        __builtin_memcpy(p + n - 4, &four, sizeof four);
+    } else {
+        for (int i = 0; i < n; ++i)
+            p[i] = v;
+    }
+}
 
 // The on and off runs of the styled pens, in pixels (made before any drawing, not on each line).
 const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
@@ -587,11 +590,11 @@ inline __attribute__((always_inline)) void fillRows(PolygonScratch& sc, const Po
 }
 
 // The same, compiled for the wider vector stores where the processor has them.
-void fillRowsWinding(PolygonScratch& sc, const PolygonRows& r)
+__attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonScratch& sc, const PolygonRows& r)
 {
     fillRows<true>(sc, r);
 }
-void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
+__attribute__((target_clones("avx2", "default"))) void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
 {
     fillRows<false>(sc, r);
 }
