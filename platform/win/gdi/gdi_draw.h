@@ -120,8 +120,14 @@ void releaseSurface(Surface* s);
 QPainter* painterOf(DCData& dc);
 // The same without writing the waiting fills: for the direct pixel paths.
 QPainter* beginPainter(DCData& dc);
-// Writes the fills waiting on a surface, or on the surface of an image (none: nothing).
-void flushFills(Surface& s);
+// Writes the fills waiting on a surface (flushFills, without the check for none waiting), or
+// on the surface of an image (none: nothing).
+void flushPending(Surface& s);
+inline void flushFills(Surface& s)
+{
+    if (!s.pending.empty())
+        flushPending(s);
+}
 void flushImage(const QImage* image);
 void clipChanged(DCData& dc);
 inline void drawn(DCData& dc)

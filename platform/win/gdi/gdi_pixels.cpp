@@ -18,12 +18,42 @@ const Raster* directBits(DCData& dc)
     if ((dc.type != DCType::Image && dc.type != DCType::Memory) || !dc.image || dc.st.hasClip ||
         !dc.deviceClip.isEmpty() || dc.st.rop2 != R2_COPYPEN)
         return nullptr;
-    if (!beginPainter(dc) || !dc.surface->raster.bits)
+    Surface* s = dc.surface;
+    // the painter already begun, with this context's state: nothing to set up
+    if (s && s->painter && s->stateOwner == &dc && s->raster.bits)
+        return &s->raster;
+    if (!beginPainter(dc) || !s->raster.bits)
         return nullptr;
-    return &dc.surface->raster;
+    return &s->raster;
 }
 
 uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c)); }
+
+// Pixels p .. p + n - 1 set to v. The spans of a polygon's rows are mostly short: eight pixels
+// at a time with the last eight stored where they end (overlapping the ones before), four and
+// four the same way below eight, so a span costs no loop tail and few branches. The vectors are
+// the compiler's: 32-byte stores where the function is compiled for them, two 16-byte ones
+// otherwise.
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef uint32_t Pixels8 __attribute__((vector_size(32)));
+
+inline __attribute__((always_inline)) void fillPixels(uint32_t* p, int n, uint32_t v)
+{
+    if (n >= 8) {
+        const Pixels8 eight = Pixels8{} + v;
+        uint32_t* const tail = p + n - 8;
+        for (; p < tail; p += 8)
+            __builtin_memcpy(p, &eight, sizeof eight);
+        __builtin_memcpy(tail, &eight, sizeof eight);
+    } else if (n >= 4) {
+        const Pixels4 four = Pixels4{} + v;
+        __builtin_memcpy(p, &four, sizeof four);
+        __builtin_memcpy(p + n - 4, &four, sizeof four);
+    } else {
+        for (int i = 0; i < n; ++i)
+            p[i] = v;
+    }
+}
 
 // The on and off runs of the styled pens, in pixels (made before any drawing, not on each line).
 const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
@@ -105,8 +135,11 @@ void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff
         // A steep line: a run down each column, as long as the steps until the error calls for
         // a step across (the same steps, without a decision at every pixel).
         for (int left = n; left > 0;) {
+            // (the line lies in the image, so these fit in 32 bits, whose division is quicker)
             const int64_t need = int64_t(dy) - 2 * int64_t(err);  // 2 * err must grow by this
-            const int64_t down = dx == 0 ? left : need <= 0 ? 0 : (need + 2 * int64_t(dx) - 1) / (2 * int64_t(dx));
+            const int64_t down = dx == 0    ? left
+                                 : need <= 0 ? 0
+                                             : uint32_t(need + 2 * int64_t(dx) - 1) / uint32_t(2 * dx);
             const int run = int(std::min<int64_t>(down + 1, left));
             for (int i = 0; i < run; ++i, at += stepY)
                 bits[at] = on;
@@ -250,6 +283,9 @@ void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, 
             p[0] = v;
             p[1] = v;
         }
+    } else if (n < 64) {
+        for (int y = y0; y <= y1; ++y)
+            fillPixels(row(y), n, v);
     } else {
         for (int y = y0; y <= y1; ++y)
             std::fill_n(row(y), n, v);
@@ -289,7 +325,7 @@ void fill(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
 // what a later fill has taken, so each pixel is written once, by the last fill that covers it.
 // The runs each fill keeps do not overlap, so they are written in any order: column by column
 // from the left, where a column's rows are still in the cache from the one before.
-void flushFills(Surface& s)
+void flushPending(Surface& s)
 {
     if (s.pending.empty())
         return;
@@ -440,6 +476,7 @@ struct WindingStep {
 
 // The scratch of the polygon fill, kept from one polygon to the next.
 struct PolygonScratch {
+    std::vector<QPoint> dev;  // the corners in device pixels
     std::vector<WindingStep> steps, sorted;
     std::vector<int> firstOfRow, next;
     std::vector<int> count;      // per column: the winding added by the edges in it, this row
@@ -502,6 +539,66 @@ void edgeSteps(std::vector<WindingStep>& out, QPoint a, QPoint b, int dw, int w,
         put(yb, last, -dw);
 }
 
+
+// Where the rows of a polygon go: the image, the rows the steps touch and the colour.
+struct PolygonRows {
+    uint32_t* bits;
+    int stride, w, h, top, bottom;
+    uint32_t v;
+};
+
+// Runs through the rows top .. bottom: applies each row's steps to the per-column counts, then
+// fills the spans where the sum of the counts left of a pixel says inside.
+template <bool Winding>
+inline __attribute__((always_inline)) void fillRows(PolygonScratch& sc, const PolygonRows& r)
+{
+    const std::size_t words = std::size_t(r.w + 63) / 64;
+    int* const count = sc.count.data();
+    uint64_t* const used = sc.used.data();
+    const WindingStep* const sorted = sc.sorted.data();
+    const int* const firstOfRow = sc.firstOfRow.data();
+    const uint32_t v = r.v;
+    int nUsed = 0;  // columns whose count is not zero
+    for (int y = r.top; y < std::min(r.bottom + 1, r.h); ++y) {
+        for (int k = firstOfRow[y - r.top], end = firstOfRow[y - r.top + 1]; k < end; ++k) {
+            const WindingStep& st = sorted[k];
+            int& c = count[st.x];
+            const bool was = c != 0;
+            c += st.dw;
+            const bool is = c != 0;
+            if (was != is) {
+                used[std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
+                nUsed += is ? 1 : -1;
+            }
+        }
+        if (nUsed == 0)
+            continue;
+        uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
+        int sum = 0, from = 0;
+        for (std::size_t word = 0; word < words; ++word) {
+            for (uint64_t bits = used[word]; bits; bits &= bits - 1) {
+                const int x = int(word * 64) + __builtin_ctzll(bits);
+                if (Winding ? sum != 0 : (sum & 1) != 0)
+                    fillPixels(row + from, x - from, v);
+                sum += count[x];
+                from = x;
+            }
+        }
+        if (Winding ? sum != 0 : (sum & 1) != 0)
+            fillPixels(row + from, r.w - from, v);
+    }
+}
+
+// The same, compiled for the wider vector stores where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonScratch& sc, const PolygonRows& r)
+{
+    fillRows<true>(sc, r);
+}
+__attribute__((target_clones("avx2", "default"))) void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
+{
+    fillRows<false>(sc, r);
+}
+
 }  // namespace
 
 // A polygon with a null pen and a solid brush, filled by the poly-fill mode: a pixel is inside
@@ -525,7 +622,9 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
     if (!brush || brush->brush.lbStyle != BS_SOLID)
         return false;
     constexpr int kFar = 1 << 24;  // keeps the products below in 64 bits
-    std::vector<QPoint> dev(static_cast<std::size_t>(n));
+    PolygonScratch& sc = polygonScratch();
+    std::vector<QPoint>& dev = sc.dev;
+    dev.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         dev[std::size_t(i)] = mapPt(dc.st, pts[i].x, pts[i].y);
         if (std::abs(dev[std::size_t(i)].x()) > kFar || std::abs(dev[std::size_t(i)].y()) > kFar)
@@ -536,7 +635,6 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
         return false;
     flushFills(*dc.surface);
     const int w = raster->width, h = raster->height;
-    PolygonScratch& sc = polygonScratch();
     sc.steps.clear();
     int top = h, bottom = 0;  // the rows that steps touch
     for (int i = 0; i < n; ++i) {
@@ -568,41 +666,13 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
     sc.next.assign(sc.firstOfRow.begin(), sc.firstOfRow.end() - 1);
     for (const WindingStep& st : sc.steps)
         sc.sorted[std::size_t(sc.next[std::size_t(st.y - top)]++)] = st;
-    const std::size_t words = std::size_t(w + 63) / 64;
     sc.count.assign(std::size_t(w), 0);
-    sc.used.assign(words, 0);
-    const bool winding = dc.st.polyFill == WINDING;
-    const uint32_t v = pixelOf(brush->brush.lbColor);
-    int used = 0;  // columns whose count is not zero
-    for (int y = top; y < std::min(bottom + 1, h); ++y) {
-        for (int k = sc.firstOfRow[std::size_t(y - top)], end = sc.firstOfRow[std::size_t(y - top) + 1]; k < end; ++k) {
-            const WindingStep& st = sc.sorted[std::size_t(k)];
-            int& c = sc.count[std::size_t(st.x)];
-            const bool was = c != 0;
-            c += st.dw;
-            const bool is = c != 0;
-            if (was != is) {
-                sc.used[std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
-                used += is ? 1 : -1;
-            }
-        }
-        if (used == 0)
-            continue;
-        uint32_t* const row = raster->bits + std::size_t(y) * std::size_t(raster->stride);
-        int sum = 0, from = 0;
-        const auto inside = [&] { return winding ? sum != 0 : (sum & 1) != 0; };
-        for (std::size_t word = 0; word < words; ++word) {
-            for (uint64_t bits = sc.used[word]; bits; bits &= bits - 1) {
-                const int x = int(word * 64) + __builtin_ctzll(bits);
-                if (inside())
-                    std::fill(row + from, row + x, v);
-                sum += sc.count[std::size_t(x)];
-                from = x;
-            }
-        }
-        if (inside())
-            std::fill(row + from, row + w, v);
-    }
+    sc.used.assign(std::size_t(w + 63) / 64, 0);
+    const PolygonRows where{raster->bits, raster->stride, w, h, top, bottom, pixelOf(brush->brush.lbColor)};
+    if (dc.st.polyFill == WINDING)
+        fillRowsWinding(sc, where);
+    else
+        fillRowsAlternate(sc, where);
     drawn(dc);
     return true;
 }
