@@ -272,6 +272,42 @@ TEST_F(DocumentTest, SavingAfterLoadingIsStableFromTheFirstTime)
     }
 }
 
+// Every document the tests and the fuzzer start from, loaded and saved as the user does: the
+// first save is already the one that every later load and save gives again. (The reference of
+// the damaged documents keeps the layout of the drawing it was saved after, which the first
+// drawing after loading lays out anew.)
+TEST_F(DocumentTest, EveryStoredDocumentIsSavedStableFromTheFirstTime)
+{
+    std::vector<fs::path> docs;
+    for (const char* sub : {"fuzz/corpus/document", "tests/app/damaged"})
+        for (const auto& e : fs::directory_iterator(fs::path(ZUP_SOURCE_DIR) / sub))
+            if (std::string(sub) != "tests/app/damaged" || e.path().filename().string().rfind("valid-", 0) == 0)
+                docs.push_back(e.path());
+    std::sort(docs.begin(), docs.end());
+    ASSERT_FALSE(docs.empty());
+    for (const fs::path& doc : docs) {
+        const std::string name = doc.parent_path().filename().string() + "/" + doc.filename().string();
+        SCOPED_TRACE(name);
+        const fs::path file = dir / doc.filename();
+        fs::copy_file(doc, file, fs::copy_options::overwrite_existing);
+        std::string saved[2];
+        for (std::string& bytes : saved) {
+            fw::ModalScript script;
+            app->Load(file.string());
+            SysRefresh();
+            ASSERT_TRUE(app->Save(false));
+            EXPECT_TRUE(script.shown().empty());
+            bytes = readFile(file);
+        }
+        const auto diff = std::mismatch(saved[0].begin(), saved[0].end(), saved[1].begin(), saved[1].end());
+        EXPECT_TRUE(saved[1] == saved[0]) << name << ": the second save differs from the first at byte "
+                                          << (diff.first - saved[0].begin());
+        // The fuzzer's seeds are documents as the program saves them, byte for byte.
+        if (doc.parent_path().filename() == "document")
+            EXPECT_TRUE(saved[0] == readFile(doc)) << name << " is not as the program saves it";
+    }
+}
+
 TEST_F(DocumentTest, RefusedFilesLeaveTheDocumentAndDropFromRecentFiles)
 {
     tab().SetText(2, 2, rt::Value("bleibt"));
