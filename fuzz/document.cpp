@@ -4,6 +4,7 @@
 #include "app/tgrafik.h"
 #include "chart/tgraph.h"
 #include "fuzz/harness.h"
+#include "platform/win/window.h"
 #include "sheet/ttab.h"
 
 #include <cstdlib>
@@ -31,7 +32,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!dir)
         return 0;
     TGrafik& app = fuzz::App();
+    // Saved as the user saves a document: after its ranges were taken anew and it was drawn,
+    // so that it holds the layout that loading it lays out again.
     auto save = [&](const std::string& name) {
+        app.oTGraph->SetAllMinMax();
+        app.oTGraph->Refresh();
+        SysRefresh();
         if (!WriteDocument(app, std::string(dir) + "/" + name))
             fuzz::Fail("a seed could not be written");
     };
