@@ -303,8 +303,9 @@ TEST_F(DocumentTest, EveryStoredDocumentIsSavedStableFromTheFirstTime)
         EXPECT_TRUE(saved[1] == saved[0]) << name << ": the second save differs from the first at byte "
                                           << (diff.first - saved[0].begin());
         // The fuzzer's seeds are documents as the program saves them, byte for byte.
-        if (doc.parent_path().filename() == "document")
+        if (doc.parent_path().filename() == "document") {
             EXPECT_TRUE(saved[0] == readFile(doc)) << name << " is not as the program saves it";
+        }
     }
 }
 
