@@ -273,9 +273,8 @@ TEST_F(DocumentTest, SavingAfterLoadingIsStableFromTheFirstTime)
 }
 
 // Every document the tests and the fuzzer start from, loaded and saved as the user does: the
-// first save is already the one that every later load and save gives again. (The reference of
-// the damaged documents keeps the layout of the drawing it was saved after, which the first
-// drawing after loading lays out anew.)
+// first save is already the one that every later load and save gives again. (The first save need
+// not be the stored file: the layout that a drawing stores follows the fonts of the machine.)
 TEST_F(DocumentTest, EveryStoredDocumentIsSavedStableFromTheFirstTime)
 {
     std::vector<fs::path> docs;
@@ -302,10 +301,6 @@ TEST_F(DocumentTest, EveryStoredDocumentIsSavedStableFromTheFirstTime)
         const auto diff = std::mismatch(saved[0].begin(), saved[0].end(), saved[1].begin(), saved[1].end());
         EXPECT_TRUE(saved[1] == saved[0]) << name << ": the second save differs from the first at byte "
                                           << (diff.first - saved[0].begin());
-        // The fuzzer's seeds are documents as the program saves them, byte for byte.
-        if (doc.parent_path().filename() == "document") {
-            EXPECT_TRUE(saved[0] == readFile(doc)) << name << " is not as the program saves it";
-        }
     }
 }
 
