@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/app_fixture.h"
 #include "bench/qt_main.h"
 
 #include <QApplication>
@@ -62,29 +63,8 @@ double residentMb()
     return statusMb("VmRSS");
 }
 
-struct App {
-    fs::path dir;
-    std::unique_ptr<TGrafik> app;
-    App()
-    {
-        dir = fs::temp_directory_path() / ("zup_bench_doc_" + std::to_string(::getpid()));
-        fs::create_directories(dir / "win");
-        setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-        setenv("ZUPGRAF_WINDIR", (dir / "win").c_str(), 1);
-        CEXEPATH = ZUP_BIN_DIR;
-        SetMessageLoop(false);
-        fw::ModalScript script;
-        script.answer("info").press(101);
-        app = std::make_unique<TGrafik>();
-        app->Build();
-        SysRefresh();
-    }
-    ~App()
-    {
-        app->Finish();
-        app.reset();
-        fs::remove_all(dir);
-    }
+struct App : BenchApp {
+    App() : BenchApp("zup_bench_doc") {}
     // 32 columns: the names row and column, and numbers with two decimals.
     void Fill(int rows)
     {
@@ -101,7 +81,6 @@ struct App {
         t.GetLstRowCol();
         SysRefresh();
     }
-    std::string file(const char* name) const { return (dir / name).string(); }
 };
 
 void BM_SaveDocument(benchmark::State& state)

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/app_fixture.h"
 #include "bench/qt_main.h"
 
 #include <QApplication>
@@ -50,12 +51,7 @@ void openAndCancel(TGrafik& app)
 
 void BM_LoadDialogOpenings(benchmark::State& state)
 {
-    auto win = std::filesystem::temp_directory_path() / "zup_bench_filedialog";
-    std::filesystem::create_directories(win);
-    setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-    setenv("ZUPGRAF_WINDIR", win.c_str(), 1);
-    CEXEPATH = ZUP_BIN_DIR;
-    SetMessageLoop(false);
+    const auto win = UseBenchDirectories("zup_bench_filedialog");
     TGrafik app;
     {
         fw::ModalScript script;

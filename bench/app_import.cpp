@@ -6,6 +6,7 @@
 // import asks for runs between the iterations, outside the time.
 #include <benchmark/benchmark.h>
 
+#include "bench/app_fixture.h"
 #include "bench/qt_main.h"
 
 #include <QApplication>
@@ -68,30 +69,8 @@ std::string dbfFile()
     return path;
 }
 
-// The application as the program builds it, in a Windows directory of its own.
-struct App {
-    std::filesystem::path win;
-    std::unique_ptr<TGrafik> app;
-    App()
-    {
-        win = std::filesystem::path(rt::tempDir()) / "zup_bench_import_win";
-        std::filesystem::create_directories(win);
-        setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-        setenv("ZUPGRAF_WINDIR", win.c_str(), 1);
-        CEXEPATH = ZUP_BIN_DIR;
-        SetMessageLoop(false);
-        fw::ModalScript script;
-        script.answer("info").press(101);
-        app = std::make_unique<TGrafik>();
-        app->Build();
-        SysRefresh();
-    }
-    ~App()
-    {
-        app->Finish();
-        app.reset();
-        std::filesystem::remove_all(win);
-    }
+struct App : BenchApp {
+    App() : BenchApp("zup_bench_import") {}
 };
 
 template <class F>

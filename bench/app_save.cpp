@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/app_fixture.h"
 #include "bench/qt_main.h"
 
 #include <QApplication>
@@ -16,12 +17,7 @@
 
 static void BM_SaveFullSheet(benchmark::State& state)
 {
-    auto dir = std::filesystem::temp_directory_path() / "zup_bench_save";
-    std::filesystem::create_directories(dir);
-    setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-    setenv("ZUPGRAF_WINDIR", dir.c_str(), 1);
-    CEXEPATH = ZUP_BIN_DIR;
-    SetMessageLoop(false);
+    const auto dir = UseBenchDirectories("zup_bench_save");
     TGrafik app;
     {
         fw::ModalScript start;

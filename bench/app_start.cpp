@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/app_fixture.h"
 #include "bench/qt_main.h"
 
 #include "chart/tgraph.h"
@@ -21,12 +22,7 @@
 
 static void BM_StartToShownFrame(benchmark::State& state)
 {
-    auto win = std::filesystem::temp_directory_path() / "zup_bench_start";
-    std::filesystem::create_directories(win);
-    setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-    setenv("ZUPGRAF_WINDIR", win.c_str(), 1);
-    CEXEPATH = ZUP_BIN_DIR;
-    SetMessageLoop(false);
+    const auto win = UseBenchDirectories("zup_bench_start");
     for (auto _ : state) {
         fw::ModalScript script;
         script.answer("info").press(101);
@@ -64,12 +60,7 @@ struct GridPaints : QObject {
 // its paint.
 static void BM_StartToPaintedFrame(benchmark::State& state)
 {
-    auto win = std::filesystem::temp_directory_path() / "zup_bench_start_painted";
-    std::filesystem::create_directories(win);
-    setenv("ZUPGRAF_HOME", ZUP_BIN_DIR, 1);
-    setenv("ZUPGRAF_WINDIR", win.c_str(), 1);
-    CEXEPATH = ZUP_BIN_DIR;
-    SetMessageLoop(false);
+    const auto win = UseBenchDirectories("zup_bench_start_painted");
     int turns = 0;
     GridPaints grid;
     qApp->installEventFilter(&grid);
