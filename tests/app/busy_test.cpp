@@ -18,7 +18,7 @@
 #include "platform/win/window_qt.h"
 #include "sheet/ttab.h"
 
-#include "tests/app/app_fixture.h"
+#include "tests/app/dde_client_fixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,40 +34,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void pump(int turns = 5)
-{
-    for (int i = 0; i < turns; ++i)
-        SysRefresh();
-}
-
-class Busy : public AppFixture {
+class Busy : public DdeClientFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        oldCwd = fs::current_path();
-        fs::current_path(dir);
-        start();
+        DdeClientFixture::SetUp();
         pump();
-        fw::WindowArgs a;
-        a.cCaption = "client";
-        clientWnd = fw::TWindow::New(a);
-        client = TDdeClient::New(clientWnd, "zupgrafik", "zupgrafik");
+        makeClient();
         ASSERT_TRUE(client->Activate(1));
         ASSERT_TRUE(client->Poke("REGISTER", "ZUP-HAUSHALT", 2));
         ASSERT_EQ(client->nAck, 0);
-    }
-    void TearDown() override
-    {
-        if (client)
-            client->End();
-        pump();
-        if (clientWnd)
-            clientWnd->Destroy();
-        client.reset();
-        finish();
-        fs::current_path(oldCwd);
-        AppFixture::TearDown();
     }
 
     TTab& tab() { return *app->oTTab; }
@@ -105,9 +81,6 @@ protected:
         return acks;
     }
 
-    fs::path oldCwd;
-    std::shared_ptr<fw::TWindow> clientWnd;
-    std::shared_ptr<TDdeClient> client;
 };
 
 // Each situation in which the user is busy, set up as it comes about in the program; inside it

@@ -16,7 +16,7 @@
 #include "platform/win/window.h"
 #include "sheet/ttab.h"
 
-#include "tests/app/app_fixture.h"
+#include "tests/app/dde_client_fixture.h"
 #include "tests/common/fs_conditions.h"
 
 #include <gtest/gtest.h>
@@ -42,44 +42,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void pump(int turns = 5)
-{
-    for (int i = 0; i < turns; ++i)
-        SysRefresh();
-}
-
 // The application as the program builds it, its server as step 15 makes it, and a client
 // window of our own in the same process.
-class Dde : public AppFixture {
+class Dde : public DdeClientFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        oldCwd = fs::current_path();
-        fs::current_path(dir);  // "temp.txt" goes to the current directory
-        start();
+        DdeClientFixture::SetUp();
         if (app->oDdeServer)
             app->oDdeServer->End();
         app->oDdeServer = NewAppDdeServer(*app);
         pump();
-        fw::WindowArgs a;
-        a.cCaption = "client";
-        clientWnd = fw::TWindow::New(a);
-        client = TDdeClient::New(clientWnd, "zupgrafik", "zupgrafik");
+        makeClient();
     }
     void TearDown() override
     {
-        if (client)
-            client->End();
-        pump();
-        if (clientWnd)
-            clientWnd->Destroy();
-        client.reset();
+        endClient();
         if (app && app->oDdeServer)
             app->oDdeServer->End();
-        finish();
-        fs::current_path(oldCwd);
-        AppFixture::TearDown();
+        DdeClientFixture::TearDown();
     }
 
     TTab& tab() { return *app->oTTab; }
@@ -109,9 +90,6 @@ protected:
                 tab().cZahlFormat};
     }
 
-    fs::path oldCwd;
-    std::shared_ptr<fw::TWindow> clientWnd;
-    std::shared_ptr<TDdeClient> client;
 };
 
 }  // namespace
