@@ -25,7 +25,17 @@
 // at +-2^24 units, so a computed point of a degenerate scale can neither overflow nor make a
 // line drawer walk billions of units.
 constexpr double kFarCoord = 16777216.0;
-inline int ToCoord(double v) { return rt::toInt(std::round(std::clamp(v, -kFarCoord, kFarCoord))); }
+// Within the hold the whole part and the rest are exact, so the rest decides the halves without
+// a library call (the markers and lines of a chart convert tens of thousands per drawing).
+inline int ToCoord(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double held = std::clamp(v, -kFarCoord, kFarCoord);
+    const int whole = int(held);  // toward zero
+    const double rest = held - whole;
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
 // The same hold for the drawers that cut their coordinates toward zero.
 inline int CutCoord(double v) { return rt::toInt(std::clamp(v, -kFarCoord, kFarCoord)); }
 // A number argument that may be empty (nothing) as the helpers read it: 0.

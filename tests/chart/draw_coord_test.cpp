@@ -14,6 +14,7 @@ TEST(DrawCoord, RoundsHalvesAwayAndHoldsFarOrInvalidValues)
         int out;
     } cases[] = {
         {2.4, 2},       {2.5, 3},         {-2.5, -3},        {-0.4, 0},
+        {0.49999999999999994, 0}, {-0.5, -1}, {16777215.5, 16777216}, {-16777215.5, -16777216},
         {1e11, 16777216}, {-1e11, -16777216}, {nan, 0}, {inf, 16777216}, {-inf, -16777216},
     };
     for (auto& c : cases)
