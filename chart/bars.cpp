@@ -112,7 +112,7 @@ void BALKEN0(TGraph& g, SeriesArgs& a)
         if (!g.lPrint)
             y0 += 1;
         double v = 0;
-        if (NumberOf(a.value(a.nCurPoint, s), v)) {
+        if (PointNumber(a, s, v)) {
             SETPEN(canvas.wnd(), rt::toInt(el.nLineStyle), el.nLineWidth, COLORTORGB(rt::toInt(el.nLineColor)));
             {
                 const COLORREF fill = COLORTORGB(rt::toInt(el.nFillColor));

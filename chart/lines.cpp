@@ -80,7 +80,7 @@ void LINIEN0(TGraph& g, SeriesArgs& a)
         SkipFiltered(a);
         const double xk = plot.nLeft + (k - 1) * w + w / 2;
         double v = 0;
-        if (NumberOf(a.value(a.nCurPoint, s), v)) {
+        if (PointNumber(a, s, v)) {
             const double y = ValueRow(g, axis, ClampToAxis(ya, v));
             if (havePrev) {
                 if (el.lLine == 1)
@@ -128,7 +128,7 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
         SkipFiltered(a);
         const double xk = plot.nLeft + (k - 1) * w + w / 2;
         double v = 0;
-        if (NumberOf(a.value(a.nCurPoint, s), v)) {
+        if (PointNumber(a, s, v)) {
             const double y = ValueRow(g, axis, ClampToAxis(ya, v));
             if (rows.empty()) {
                 rows.push_back(yb);

@@ -219,6 +219,7 @@ void SHOW_GRAFI(TGraph& g)
         a.nFirstPoint = g.nStartX;
         a.nFirstSeries = g.nStartY;
         a.value = [&sheet](int p, int s) { return sheet.Value(s, p); };
+        a.number = [&sheet](int p, int s, double& x) { return sheet.Number(s, p, x); };
         a.pointFilter = [&sheet](int p) { return sheet.ColFiltered(p); };
         a.seriesFilter = [&sheet](int s) { return sheet.RowFiltered(s); };
     } else {
@@ -227,6 +228,7 @@ void SHOW_GRAFI(TGraph& g)
         a.nFirstPoint = g.nStartY;
         a.nFirstSeries = g.nStartX;
         a.value = [&sheet](int p, int s) { return sheet.Value(p, s); };
+        a.number = [&sheet](int p, int s, double& x) { return sheet.Number(p, s, x); };
         a.pointFilter = [&sheet](int p) { return sheet.RowFiltered(p); };
         a.seriesFilter = [&sheet](int s) { return sheet.ColFiltered(s); };
     }

@@ -20,7 +20,8 @@ class TGraph;
 // The ten values that the series loop hands to a series drawer and to the legend: the point
 // and series counts, the sheet indices of the first point and series, the running point and
 // series indices (a drawer starts at nCurPoint and may advance it), the cell reader
-// (point index, series index) and the filters of points and series (true: left out).
+// (point index, series index), the filters of points and series (true: left out) and the
+// number reader (true and the number for a number cell; none: the drawers read the cell).
 struct SeriesArgs {
     int nPoints = 0;
     int nSeries = 0;
@@ -31,6 +32,7 @@ struct SeriesArgs {
     std::function<rt::Value(int point, int series)> value;
     std::function<bool(int point)> pointFilter;
     std::function<bool(int series)> seriesFilter;
+    std::function<bool(int point, int series, double& x)> number;
 };
 
 // An element's drawing routine. Series charts get the ten values; pie and cumulative-frequency

@@ -54,3 +54,8 @@ bool NumberOf(const rt::Value& cell, double& v)
     v = cell.num();
     return true;
 }
+
+bool PointNumber(const SeriesArgs& a, int s, double& v)
+{
+    return a.number ? a.number(a.nCurPoint, s, v) : NumberOf(a.value(a.nCurPoint, s), v);
+}

@@ -22,3 +22,5 @@ double SlotWidth(TGraph& g);
 
 // A number cell: true and v set when the value is a number.
 bool NumberOf(const rt::Value& cell, double& v);
+// The number of series s at the running point, read as NumberOf reads the cell.
+bool PointNumber(const SeriesArgs& a, int s, double& v);
