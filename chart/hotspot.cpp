@@ -2,6 +2,7 @@
 #include "chart/hotspot.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <optional>
 
@@ -75,30 +76,30 @@ int GET_HOT_SP(TGraph& g, double nRow, double nCol)
 void SORT_MARK(TGraph& g)
 {
     // Of equal priorities the one drawn later lies on top and is hit first: a label over a
-    // slice, a line or an axis band.
-    // A chart has a handful of priorities and thousands of spots (a bar each): the spots are
-    // taken priority by priority, so each is moved once.
+    // slice, a line or an axis band. So the order is that of the reversed list, sorted stably by
+    // priority.
+    // A chart has thousands of spots (a bar or a point each), registered in runs of one priority
+    // (a series' points): the runs are sorted, and each spot is moved once.
+    struct Run {
+        int prio;
+        std::size_t begin, end;
+    };
     std::vector<HotSpot>& spots = g.aHotSpot;
-    std::vector<int> prios;
-    for (const HotSpot& s : spots)
-        if (std::find(prios.begin(), prios.end(), s.prio()) == prios.end()) {
-            prios.push_back(s.prio());
-            if (prios.size() > 16)
-                break;
-        }
-    if (prios.size() > 16) {
-        std::reverse(spots.begin(), spots.end());
-        std::stable_sort(spots.begin(), spots.end(), [](const HotSpot& a, const HotSpot& b) { return a.prio() < b.prio(); });
-        return;
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        if (runs.empty() || runs.back().prio != spots[i].prio())
+            runs.push_back(Run{spots[i].prio(), i, i + 1});
+        else
+            runs.back().end = i + 1;
     }
-    std::sort(prios.begin(), prios.end());
+    std::reverse(runs.begin(), runs.end());
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.prio < b.prio; });
     static std::vector<HotSpot> sorted;  // kept for its room
     sorted.clear();
     sorted.reserve(spots.size());
-    for (int p : prios)
-        for (auto s = spots.rbegin(); s != spots.rend(); ++s)
-            if (s->prio() == p)
-                sorted.push_back(*s);
+    for (const Run& r : runs)
+        sorted.insert(sorted.end(), std::make_reverse_iterator(spots.begin() + std::ptrdiff_t(r.end)),
+                      std::make_reverse_iterator(spots.begin() + std::ptrdiff_t(r.begin)));
     spots.swap(sorted);
 }
 
