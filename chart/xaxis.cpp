@@ -175,19 +175,25 @@ void SHOW_1XACH(TGraph& g)
 
         if (i >= N || g.X_nShowMode != 0)
             continue;
+        // A label is drawn centred on its slot when it starts right of the last one's end: one
+        // whose middle lies at or before that end cannot, whatever its width, and where the
+        // measuring leaves no trace in the drawing (on a screen context of its own) it is neither
+        // made nor measured. Many more categories than fit side by side are the common case.
+        const double m = x + rt::div0(W, N) / 2;
+        const bool lCannotFit = m <= R && g.hDCSCR != 0;
         TimeLabel t;
         if (!g.X_lZeitraum) {
             while (c <= nLast && (lCols ? sheet.ColFiltered(c) : sheet.RowFiltered(c)))
                 ++c;
-            t.cLabel = rt::AllTrim(rt::XTOC(lCols ? sheet.Value(1, c) : sheet.Value(c, 1)));
+            if (!lCannotFit)
+                t.cLabel = rt::AllTrim(rt::XTOC(lCols ? sheet.Value(1, c) : sheet.Value(c, 1)));
             ++c;
-        } else {
+        } else if (!lCannotFit) {
             t = ZeitraumLabel(g.X_aZeitraum, i);
         }
-        if (g.X_lNoFont)
+        if (g.X_lNoFont || lCannotFit)
             continue;
         const double w = AxisTextWidth(g, font.handle(), t.cLabel) * 1.1;
-        const double m = x + rt::div0(W, N) / 2;
         if (m - w / 2 > R) {
             WDRAWTEXT2(g, yL, m - w / 2, rt::AllTrim(t.cLabel), textRGB, w, font.handle(), 1);
             R = m + w / 2;
