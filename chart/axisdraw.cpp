@@ -52,17 +52,6 @@ int AxisTextWidth(TGraph& g, HFONT hFont, const std::string& cText)
     return LOWORD(GetTextExtent(dc, cText.c_str()));
 }
 
-double AxisTrunc(double n, double nFallback)
-{
-    if (std::isnan(n))
-        return nFallback;
-    if (n > 32767)
-        return 32767;
-    if (n < -32768)
-        return -32768;
-    return std::trunc(n);
-}
-
 int StepsUpTo(double nFrom, double nTo, double nStep, int nLimit)
 {
     if (!(nStep > 0) || !std::isfinite(nFrom) || !std::isfinite(nTo))

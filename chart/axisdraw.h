@@ -7,6 +7,7 @@
 // metafile), so they work the same on a chart with or without a window object.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "chart/gdiscope.h"
@@ -53,8 +54,18 @@ void AxisLine(TGraph& g, double nRow1, double nCol1, double nRow2, double nCol2)
 int AxisTextWidth(TGraph& g, HFONT hFont, const std::string& cText);
 
 // A computed row or column cut towards zero, kept inside the 16-bit coordinate range; a value
-// that is not a number (the logarithm of a negative value) gives nFallback.
-double AxisTrunc(double n, double nFallback);
+// that is not a number (the logarithm of a negative value) gives nFallback. Inline: the value
+// axes map every point of every series through it.
+inline double AxisTrunc(double n, double nFallback)
+{
+    if (std::isnan(n))
+        return nFallback;
+    if (n > 32767)
+        return 32767;
+    if (n < -32768)
+        return -32768;
+    return std::trunc(n);
+}
 
 // How many steps of nStep go from nFrom up to nTo: the scale's marks are nFrom + i × nStep for
 // i = 0 .. the answer, counted rather than summed, so that a mark the floating point puts a hair
