@@ -37,9 +37,9 @@ struct Shaped {
 Shaped& shapedText(Object& font, int pixels, const char* text, std::size_t n)
 {
     static std::unordered_map<std::string, Shaped> texts;
+    static std::string key;  // kept for its room: a text already shaped is found without a new key
     const LOGFONT& lf = font.font;
-    std::string key;
-    key.reserve(n + 48);
+    key.clear();
     const int numbers[] = {pixels, lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfPitchAndFamily};
     key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
     key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -55,15 +55,15 @@ Shaped& shapedText(Object& font, int pixels, const char* text, std::size_t n)
     sh.descent = m.descent();
     if (texts.size() >= 50000)
         texts.clear();
-    return texts.emplace(std::move(key), std::move(sh)).first->second;
+    return texts.emplace(key, std::move(sh)).first->second;
 }
 
 // The glyphs of a shaped text, laid out on first drawing.
-void layOut(Shaped& sh, const QFont& f, const QString& s)
+void layOut(Shaped& sh, const QFont& f, const std::string& bytes)
 {
     if (sh.laidOut)
         return;
-    QTextLayout layout(s, f);
+    QTextLayout layout(QString::fromStdString(bytes), f);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -88,7 +88,7 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
     const int pixels = fontPixelHeight(fo->font, dc.type == DCType::Meta ? 1.0 : scaleY(dc.st));
     const QFont f = qtFont(*fo, pixels);
     Shaped& sh = shapedText(*fo, pixels, bytes.data(), bytes.size());
-    const QString s = QString::fromStdString(bytes);
+    const QString s = dx ? QString::fromStdString(bytes) : QString();  // drawn character by character
     int width = 0;
     if (dx) {
         for (int i = 0; i < s.size(); ++i)
@@ -135,7 +135,7 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
             cx += lenX(dc.st, dx[i]);
         }
     } else {
-        layOut(sh, f, s);
+        layOut(sh, f, bytes);
         const QPointF origin(left, top + ascent - sh.lineAscent);
         for (const QGlyphRun& run : sh.runs)
             p->drawGlyphRun(origin, run);
