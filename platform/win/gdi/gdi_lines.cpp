@@ -131,18 +131,12 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old)
     return TRUE;
 }
 
-BOOL LineTo(HDC hdc, int x, int y)
+namespace {
+
+// A line that the direct pixel path leaves to the painter, in device units. Kept out of LineTo,
+// whose common way (the direct path) then needs none of the painter's state.
+[[gnu::noinline]] BOOL paintedLine(DCData* dc, QPoint a, QPoint b)
 {
-    ZUP_DC_OR(FALSE)
-    POINT from = dc->st.pos;
-    dc->st.pos = POINT{x, y};
-    if (dc->rec) {
-        dc->rec->record(META_LINETO, words({y, x}));
-        return TRUE;
-    }
-    QPoint a = mapPt(dc->st, from.x, from.y), b = mapPt(dc->st, x, y);
-    if (directLine(*dc, a, b))
-        return TRUE;
     QPainter* p = painterOf(*dc);
     if (!p)
         return dc->type == DCType::Info;
@@ -169,6 +163,23 @@ BOOL LineTo(HDC hdc, int x, int y)
     strokeWith(*p, *dc, pi, [&] { strokeLines(*p, pi, seg); });
     drawn(*dc);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL LineTo(HDC hdc, int x, int y)
+{
+    ZUP_DC_OR(FALSE)
+    POINT from = dc->st.pos;
+    dc->st.pos = POINT{x, y};
+    if (dc->rec) {
+        dc->rec->record(META_LINETO, words({y, x}));
+        return TRUE;
+    }
+    QPoint a = mapPt(dc->st, from.x, from.y), b = mapPt(dc->st, x, y);
+    if (directLine(*dc, a, b))
+        return TRUE;
+    return paintedLine(dc, a, b);
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int n)
