@@ -220,6 +220,30 @@ HGDIOBJ GetStockObject(int n)
     return HGDIOBJ(kStockBase + n);
 }
 
+namespace {
+
+// A bitmap into a memory context: the context then draws on the bitmap's surface. Kept out of
+// SelectObject, whose common calls (the pens, brushes and fonts of each drawing) need none of it.
+[[gnu::noinline]] HGDIOBJ selectBitmap(DCData* dc, HGDIOBJ h, Object* o)
+{
+    if (dc->type != DCType::Memory)
+        return 0;
+    if (o->selected > 0 && h != dc->st.bitmap && !o->stock)
+        return 0;  // a bitmap lives in one memory context at a time
+    HBITMAP old = dc->st.bitmap;
+    if (old == h)
+        return old;
+    releaseSurface(dc->surface);
+    dc->image = o->image.get();
+    dc->surface = acquireSurface(dc->image);
+    selectCount(old, -1);
+    selectCount(h, +1);
+    dc->st.bitmap = h;
+    return old;
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 {
     DCData* dc = dcOf(hdc);
@@ -231,33 +255,16 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
     case Kind::Pen: slot = &dc->st.pen; break;
     case Kind::Brush: slot = &dc->st.brush; break;
     case Kind::Font: slot = &dc->st.font; break;
-    case Kind::Region: {
-        int kind = SelectClipRgn(hdc, h);
-        return HGDIOBJ(kind);
-    }
-    case Kind::Bitmap: {
-        if (dc->type != DCType::Memory)
-            return 0;
-        if (o->selected > 0 && h != dc->st.bitmap && !o->stock)
-            return 0;  // a bitmap lives in one memory context at a time
-        HBITMAP old = dc->st.bitmap;
-        if (old == h)
-            return old;
-        releaseSurface(dc->surface);
-        dc->image = o->image.get();
-        dc->surface = acquireSurface(dc->image);
-        selectCount(old, -1);
-        selectCount(h, +1);
-        dc->st.bitmap = h;
-        return old;
-    }
+    case Kind::Region: return HGDIOBJ(SelectClipRgn(hdc, h));
+    case Kind::Bitmap: return selectBitmap(dc, h, o);
     default: return 0;
     }
     HGDIOBJ old = *slot;
     if (dc->rec)
         recordSelect(*dc, h);
     if (old != h) {
-        selectCount(old, -1);
+        if (Object* was = object(old))
+            --was->selected;
         ++o->selected;
         *slot = h;
     }
