@@ -59,6 +59,13 @@ using namespace gdi;
 
 namespace {
 
+// The record of a call with one point, y before x as a metafile holds it: out of the way of the
+// calls' common way, which draws.
+[[gnu::noinline]] void recordPoint(Recorder& rec, uint16_t function, int x, int y)
+{
+    rec.record(function, words({y, x}));
+}
+
 // A 1-pixel line from a to b without the pixel at b. Qt leaves out the pixel at the far end
 // of the major axis whatever the direction, so a line drawn towards smaller coordinates is
 // moved one step back along itself: its pixels then run from a to just before b.
@@ -127,7 +134,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old)
         *old = dc->st.pos;
     dc->st.pos = POINT{x, y};
     if (dc->rec)
-        dc->rec->record(META_MOVETO, words({y, x}));
+        recordPoint(*dc->rec, META_MOVETO, x, y);
     return TRUE;
 }
 
@@ -173,7 +180,7 @@ BOOL LineTo(HDC hdc, int x, int y)
     POINT from = dc->st.pos;
     dc->st.pos = POINT{x, y};
     if (dc->rec) {
-        dc->rec->record(META_LINETO, words({y, x}));
+        recordPoint(*dc->rec, META_LINETO, x, y);
         return TRUE;
     }
     QPoint a = mapPt(dc->st, from.x, from.y), b = mapPt(dc->st, x, y);
