@@ -122,7 +122,10 @@ void FLAECHEN0(TGraph& g, SeriesArgs& a)
     const YAchse& ya = g.YAxis(axis);
     const double yb = BaseRow(g, axis);
 
+    // The outline's points: the base below the first point, each point, the base below the last.
     std::vector<double> rows, cols;
+    rows.reserve(std::size_t(std::max(a.nPoints, 0)) + 2);
+    cols.reserve(rows.capacity());
     double lastX = 0;
     for (int k = 1; k <= a.nPoints; ++k) {
         SkipFiltered(a);
