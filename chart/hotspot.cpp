@@ -2,8 +2,8 @@
 #include "chart/hotspot.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "chart/gdiscope.h"

@@ -177,8 +177,8 @@ void SHOW_1XACH(TGraph& g)
             continue;
         // A label is drawn centred on its slot when it starts right of the last one's end: one
         // whose middle lies at or before that end cannot, whatever its width, and where the
-        // measuring leaves no trace in the drawing (on a screen context of its own) it is neither
-        // made nor measured. Many more categories than fit side by side are the common case.
+        // measuring leaves no trace in the drawing (on the screen context) it is neither made nor
+        // measured. Many more categories than fit side by side are the common case.
         const double m = x + rt::div0(W, N) / 2;
         const bool lCannotFit = m <= R && g.hDCSCR != 0;
         TimeLabel t;
