@@ -594,9 +594,51 @@ __attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonSc
 {
     fillRows<true>(sc, r);
 }
+
+// ALTERNATE needs only the parity of the counts: a column whose count is odd turns inside into
+// outside and back, and the others change nothing. So the columns with an odd count are kept
+// (in used) and each row's spans run from the first of them to the second, the third to the
+// fourth, and so on.
+inline __attribute__((always_inline)) void fillRowsByParity(PolygonScratch& sc, const PolygonRows& r)
+{
+    const std::size_t words = std::size_t(r.w + 63) / 64;
+    uint64_t* const odd = sc.used.data();
+    const WindingStep* const sorted = sc.sorted.data();
+    const int* const firstOfRow = sc.firstOfRow.data();
+    const uint32_t v = r.v;
+    int nOdd = 0;  // columns whose count is odd
+    for (int y = r.top; y < std::min(r.bottom + 1, r.h); ++y) {
+        for (int k = firstOfRow[y - r.top], end = firstOfRow[y - r.top + 1]; k < end; ++k) {
+            const WindingStep& st = sorted[k];
+            if (st.dw & 1) {
+                uint64_t& word = odd[std::size_t(st.x) / 64];
+                const uint64_t bit = uint64_t(1) << (st.x % 64);
+                word ^= bit;
+                nOdd += (word & bit) ? 1 : -1;
+            }
+        }
+        if (nOdd == 0)
+            continue;
+        uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
+        bool inside = false;
+        int from = 0;
+        for (std::size_t word = 0; word < words; ++word) {
+            for (uint64_t bits = odd[word]; bits; bits &= bits - 1) {
+                const int x = int(word * 64) + __builtin_ctzll(bits);
+                if (inside)
+                    fillPixels(row + from, x - from, v);
+                from = x;
+                inside = !inside;
+            }
+        }
+        if (inside)
+            fillPixels(row + from, r.w - from, v);
+    }
+}
+
 __attribute__((target_clones("avx2", "default"))) void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
 {
-    fillRows<false>(sc, r);
+    fillRowsByParity(sc, r);
 }
 
 }  // namespace
