@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <immintrin.h>
 #include <vector>
 
 namespace gdi {
@@ -594,9 +595,107 @@ __attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonSc
 {
     fillRows<true>(sc, r);
 }
-__attribute__((target_clones("avx2", "default"))) void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
+
+// The pixels inside on a row, 64 at a time, from the columns with an odd count: bit i of the
+// prefix XOR of a word of odd columns tells whether pixel i of it has an odd number of them at or
+// left of it, the parity of the words before carried in. Each word's pixels are then written by
+// masked stores, so a row costs its words rather than its crossings. (Processors without the
+// masked stores write the spans one by one.)
+__attribute__((target("avx512f"))) void parityRowMasked(uint32_t* row, const uint64_t* odd, std::size_t words, int w,
+                                                        uint32_t v)
 {
-    fillRows<false>(sc, r);
+    const __m512i pixels = _mm512_set1_epi32(int(v));
+    uint64_t carry = 0;  // all ones while inside at the word's start
+    for (std::size_t k = 0; k < words; ++k) {
+        uint64_t m = odd[k];
+        if (m == 0 && carry == 0)
+            continue;
+        m ^= m << 1;
+        m ^= m << 2;
+        m ^= m << 4;
+        m ^= m << 8;
+        m ^= m << 16;
+        m ^= m << 32;
+        m ^= carry;
+        carry = uint64_t(0) - (m >> 63);
+        if (k + 1 == words && (w % 64) != 0)
+            m &= (uint64_t(1) << (w % 64)) - 1;
+        uint32_t* const p = row + k * 64;
+        if (m == ~uint64_t(0)) {
+            for (int q = 0; q < 4; ++q)
+                _mm512_storeu_si512(p + 16 * q, pixels);
+            continue;
+        }
+        for (int q = 0; q < 4; ++q, m >>= 16)
+            if (const __mmask16 part = __mmask16(m & 0xFFFF))
+                _mm512_mask_storeu_epi32(p + 16 * q, part, pixels);
+    }
+}
+
+// The same span by span: from the first odd column to the second, the third to the fourth, ...
+inline __attribute__((always_inline)) void parityRowSpans(uint32_t* row, const uint64_t* odd, std::size_t words, int w,
+                                                          uint32_t v)
+{
+    bool inside = false;
+    int from = 0;
+    for (std::size_t word = 0; word < words; ++word) {
+        for (uint64_t bits = odd[word]; bits; bits &= bits - 1) {
+            const int x = int(word * 64) + __builtin_ctzll(bits);
+            if (inside)
+                fillPixels(row + from, x - from, v);
+            from = x;
+            inside = !inside;
+        }
+    }
+    if (inside)
+        fillPixels(row + from, w - from, v);
+}
+
+// ALTERNATE needs only the parity of the counts: a column whose count is odd turns inside into
+// outside and back, and the others change nothing. So only the columns with an odd count are
+// kept (in used), and a row is inside from the first of them to the second, the third to the
+// fourth, and so on.
+template <bool Masked>
+inline __attribute__((always_inline)) void fillRowsByParity(PolygonScratch& sc, const PolygonRows& r)
+{
+    const std::size_t words = std::size_t(r.w + 63) / 64;
+    uint64_t* const odd = sc.used.data();
+    const WindingStep* const sorted = sc.sorted.data();
+    const int* const firstOfRow = sc.firstOfRow.data();
+    int nOdd = 0;  // columns whose count is odd
+    for (int y = r.top; y < std::min(r.bottom + 1, r.h); ++y) {
+        for (int k = firstOfRow[y - r.top], end = firstOfRow[y - r.top + 1]; k < end; ++k) {
+            const WindingStep& st = sorted[k];
+            if (st.dw & 1) {
+                uint64_t& word = odd[std::size_t(st.x) / 64];
+                const uint64_t bit = uint64_t(1) << (st.x % 64);
+                word ^= bit;
+                nOdd += (word & bit) ? 1 : -1;
+            }
+        }
+        if (nOdd == 0)
+            continue;
+        uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
+        if (Masked)
+            parityRowMasked(row, odd, words, r.w, r.v);
+        else
+            parityRowSpans(row, odd, words, r.w, r.v);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void fillRowsAlternateBySpans(PolygonScratch& sc,
+                                                                               const PolygonRows& r)
+{
+    fillRowsByParity<false>(sc, r);
+}
+
+void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
+{
+    static const bool masked = __builtin_cpu_supports("avx512f");
+    if (masked)
+        fillRowsByParity<true>(sc, r);
+    else
+        fillRowsAlternateBySpans(sc, r);
 }
 
 }  // namespace
