@@ -374,4 +374,45 @@ TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
     }
 }
 
+// Text in every font style, alignment and background mode, inside, across every edge of the
+// image and wholly off it, drawn twice (the second time from what the first one kept): on each
+// 32-bit format the pixels of the painter on a 24-bit image.
+TEST(GdiDirect, TextGivesThePaintersPixels)
+{
+    struct FontCase {
+        const char* name;
+        int height, weight;
+        BYTE italic, underline, strikeOut;
+    };
+    const FontCase fonts[] = {{"plain", -16, 400, 0, 0, 0},   {"bold", -16, 700, 0, 0, 0},
+                              {"italic", -16, 400, 1, 0, 0},  {"underlined", -16, 400, 0, 1, 0},
+                              {"struck out", -13, 700, 0, 0, 1}, {"small", -8, 400, 0, 0, 0},
+                              {"large italic", -40, 700, 1, 1, 0}};
+    const char* texts[] = {"Reihe 10", "M\xc3\xa4rz", "1.25E+11", "gjpqy_W", "", "|"};
+    const POINT places[] = {{30, 20}, {-6, 20}, {30, -9}, {95, 45}, {30, 56}, {-300, -300}};
+    const UINT aligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BOTTOM, TA_RIGHT | TA_BASELINE};
+    for (const FontCase& fc : fonts) {
+        auto draw = [&](HDC dc) {
+            HFONT font = CreateFont(fc.height, 0, 0, 0, fc.weight, fc.italic, fc.underline, fc.strikeOut, 0, 0, 0, 0, 0,
+                                    "Arial");
+            HGDIOBJ old = SelectObject(dc, font);
+            for (int pass = 0; pass < 2; ++pass)
+                for (const char* text : texts)
+                    for (const POINT& at : places)
+                        for (UINT align : aligns) {
+                            SetTextAlign(dc, align);
+                            SetTextColor(dc, align == aligns[0] ? RGB(0, 0, 128) : RGB(200, 30, 60));
+                            SetBkMode(dc, at.x == 30 && pass == 1 ? OPAQUE : TRANSPARENT);
+                            TextOut(dc, at.x, at.y, text, -1);
+                        }
+            SelectObject(dc, old);
+            DeleteObject(font);
+        };
+        const QImage painted = drawn(QImage::Format_RGB888, 100, 50, draw);
+        for (QImage::Format format :
+             {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied})
+            EXPECT_TRUE(drawn(format, 100, 50, draw) == painted) << fc.name << ", format " << int(format);
+    }
+}
+
 }  // namespace

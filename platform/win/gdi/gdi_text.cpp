@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,14 @@ struct Shaped {
     bool laidOut = false;
     double lineAscent = 0;  // the glyphs' baseline below their origin
     QList<QGlyphRun> runs;
+    // The pixels the painter sets for the glyphs, as runs on rows relative to the text's left
+    // end on its baseline: taken from the painter's own drawing once (see glyphPixels).
+    enum class Pixels : uint8_t { Unknown, Taken, PainterOnly };
+    Pixels pixels = Pixels::Unknown;
+    struct Span {
+        int dy, dx0, dx1;  // dx1 inclusive
+    };
+    std::vector<Span> spans;
 };
 
 Shaped& shapedText(Object& font, int pixels, const char* text, std::size_t n)
@@ -75,6 +84,82 @@ void layOut(Shaped& sh, const QFont& f, const std::string& bytes)
     sh.lineAscent = line.isValid() ? line.ascent() : 0;
     sh.runs = layout.glyphRuns();
     sh.laidOut = true;
+}
+
+// The pixels that the painter sets when it draws the laid-out glyphs of sh with font f and the
+// render hints of `like` into an image of the format, its left end on the baseline at a whole
+// pixel: the glyphs are drawn once into an image of their own, white on black, at the same
+// fractions of a pixel, and read back. A font drawn with anything but whole pixels (smoothed),
+// or glyphs reaching the edge of that image, keep to the painter.
+void glyphPixels(Shaped& sh, const QFont& f, const QPainter& like, QImage::Format format)
+{
+    sh.pixels = Shaped::Pixels::PainterOnly;
+    QRectF glyphs;
+    for (const QGlyphRun& run : sh.runs)
+        glyphs |= run.boundingRect();
+    const int margin = 4 + (sh.ascent + sh.descent) / 2;
+    const QRect area = glyphs.translated(0, -sh.lineAscent).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty() || int64_t(area.width()) * area.height() > (int64_t(1) << 22))
+        return;
+    constexpr QRgb kOff = 0xFF000000, kOn = 0xFFFFFFFF;
+    QImage scratch(area.size(), format);
+    scratch.fill(kOff);
+    {
+        QPainter p(&scratch);
+        p.setRenderHints(like.renderHints());
+        p.setFont(f);
+        p.setPen(QColor(255, 255, 255));
+        p.setBrush(Qt::NoBrush);
+        const QPointF origin(-area.left(), -area.top() - sh.lineAscent);
+        for (const QGlyphRun& run : sh.runs)
+            p.drawGlyphRun(origin, run);
+    }
+    std::vector<Shaped::Span> spans;
+    for (int sy = 0; sy < scratch.height(); ++sy) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(sy));
+        for (int sx = 0; sx < scratch.width(); ++sx) {
+            if (row[sx] == kOff)
+                continue;
+            if (row[sx] != kOn)
+                return;  // smoothed
+            const int from = sx;
+            while (sx + 1 < scratch.width() && row[sx + 1] == kOn)
+                ++sx;
+            if (sy == 0 || sy + 1 == scratch.height() || from == 0 || sx + 1 == scratch.width())
+                return;  // may reach beyond
+            spans.push_back(Shaped::Span{sy + area.top(), from + area.left(), sx + area.left()});
+        }
+    }
+    sh.spans = std::move(spans);
+    sh.pixels = Shaped::Pixels::Taken;
+}
+
+// The glyphs of sh written straight into the pixels of dc's image, left end at x on the
+// baseline y, as the painter p would draw them there in the text colour: where nothing clips,
+// the painter draws plainly and the image has 32-bit pixels. False leaves them to the painter.
+bool directGlyphs(DCData& dc, const QPainter& p, Shaped& sh, const QFont& f, int x, int y)
+{
+    if ((dc.type != DCType::Image && dc.type != DCType::Memory) || !dc.image || !dc.surface ||
+        !dc.surface->raster.bits || dc.st.hasClip || !dc.deviceClip.isEmpty() || p.hasClipping() ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0 ||
+        !p.deviceTransform().isIdentity())
+        return false;
+    if (sh.pixels == Shaped::Pixels::Unknown)
+        glyphPixels(sh, f, p, dc.image->format());
+    if (sh.pixels != Shaped::Pixels::Taken)
+        return false;
+    const Raster& r = dc.surface->raster;
+    const uint32_t v = qcolor(dc.st.text).rgba();
+    for (const Shaped::Span& s : sh.spans) {
+        const int64_t row = int64_t(y) + s.dy;
+        if (row < 0 || row >= r.height)
+            continue;
+        const int64_t from = std::max<int64_t>(int64_t(x) + s.dx0, 0);
+        const int64_t to = std::min<int64_t>(int64_t(x) + s.dx1, r.width - 1);
+        if (from <= to)
+            std::fill_n(r.bits + row * r.stride + from, to - from + 1, v);
+    }
+    return true;
 }
 
 BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std::string& bytes, const int* dx)
@@ -136,9 +221,11 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
         }
     } else {
         layOut(sh, f, bytes);
-        const QPointF origin(left, top + ascent - sh.lineAscent);
-        for (const QGlyphRun& run : sh.runs)
-            p->drawGlyphRun(origin, run);
+        if (!directGlyphs(dc, *p, sh, f, left, top + ascent)) {
+            const QPointF origin(left, top + ascent - sh.lineAscent);
+            for (const QGlyphRun& run : sh.runs)
+                p->drawGlyphRun(origin, run);
+        }
     }
     if (clipped)
         p->restore();
