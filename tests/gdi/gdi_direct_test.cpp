@@ -375,7 +375,7 @@ TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
 }
 
 // Text in every font style, alignment and background mode, inside, across every edge of the
-// image and wholly off it, drawn twice (the second time from what the first one kept): on each
+// image, off it and far beyond it, drawn twice (the second time from what the first one kept): on each
 // 32-bit format the pixels of the painter on a 24-bit image.
 TEST(GdiDirect, TextGivesThePaintersPixels)
 {
@@ -389,7 +389,8 @@ TEST(GdiDirect, TextGivesThePaintersPixels)
                               {"struck out", -13, 700, 0, 0, 1}, {"small", -8, 400, 0, 0, 0},
                               {"large italic", -40, 700, 1, 1, 0}};
     const char* texts[] = {"Reihe 10", "M\xc3\xa4rz", "1.25E+11", "gjpqy_W", "", "|"};
-    const POINT places[] = {{30, 20}, {-6, 20}, {30, -9}, {95, 45}, {30, 56}, {-300, -300}};
+    const POINT places[] = {{30, 20},     {-6, 20},       {30, -9},        {95, 45},      {30, 56},
+                            {-300, -300}, {67108894, 20}, {-67108834, 20}, {30, 67108884}};
     const UINT aligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BOTTOM, TA_RIGHT | TA_BASELINE};
     for (const FontCase& fc : fonts) {
         auto draw = [&](HDC dc) {
