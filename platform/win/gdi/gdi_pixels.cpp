@@ -468,6 +468,27 @@ namespace {
 int64_t floorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
 int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
 
+// n / d rounded down and up (d > 0), for an n that grows by s at each step: one division at the
+// start, then an addition and a comparison per step.
+class FloorSteps {
+public:
+    FloorSteps(int64_t n, int64_t d, int64_t s) : d_(d), sq_(floorDiv(s, d)), sr_(s - sq_ * d), q_(floorDiv(n, d)), r_(n - q_ * d) {}
+    void step()
+    {
+        q_ += sq_;
+        r_ += sr_;
+        if (r_ >= d_) {
+            ++q_;
+            r_ -= d_;
+        }
+    }
+    int64_t floor() const { return q_; }
+    int64_t ceil() const { return q_ + (r_ != 0 ? 1 : 0); }
+
+private:
+    int64_t d_, sq_, sr_, q_, r_;  // s = sq d + sr and n = q d + r, with 0 <= sr, r < d
+};
+
 // A change of the winding count that the edges right of a column's left border add, from a row
 // on: the polygon's edges become such steps, one where an edge starts, moves to another column
 // or ends.
@@ -513,22 +534,25 @@ void edgeSteps(std::vector<WindingStep>& out, QPoint a, QPoint b, int dw, int w,
     if (std::llabs(last - first) < int64_t(yb - ya)) {
         // at most one column further from row to row: the row of each new column
         if (dx > 0) {
-            for (int64_t x = first + 1; x <= last; ++x) {
-                const int y = int(std::max<int64_t>(ya, y0 + floorDiv((x - 1) * den - base, 2 * dx) + 1));
+            FloorSteps k(first * den - base, 2 * dx, den);  // for x: ((x - 1) den - base) / 2 dx
+            for (int64_t x = first + 1; x <= last; ++x, k.step()) {
+                const int y = int(std::max<int64_t>(ya, y0 + k.floor() + 1));
                 put(y, x - 1, -dw);
                 put(y, x, dw);
             }
         } else if (dx < 0) {
-            for (int64_t x = first - 1; x >= last; --x) {
-                const int y = int(std::max<int64_t>(ya, y0 + ceilDiv(base - x * den, -2 * dx)));
+            FloorSteps k(base - (first - 1) * den, -2 * dx, den);  // for x: (base - x den) / -2 dx
+            for (int64_t x = first - 1; x >= last; --x, k.step()) {
+                const int y = int(std::max<int64_t>(ya, y0 + k.ceil()));
                 put(y, x + 1, -dw);
                 put(y, x, dw);
             }
         }
     } else {
         int64_t prev = first;
-        for (int y = ya + 1; y < yb; ++y) {
-            const int64_t x = column(y);
+        FloorSteps k(base + 2 * dx * (ya + 1 - y0), den, 2 * dx);  // the column's quotient on row y
+        for (int y = ya + 1; y < yb; ++y, k.step()) {
+            const int64_t x = std::clamp<int64_t>(k.ceil(), 0, w);
             if (x != prev) {
                 put(y, prev, -dw);
                 put(y, x, dw);
