@@ -338,14 +338,15 @@ QImage byTheRule(const std::vector<POINT>& pts, int w, int h, bool winding)
 TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
 {
     // Random figures of 3 to 40 corners, some reaching far off the image, and the areas of a
-    // chart with many corners in each column, in both fill modes.
+    // chart with many corners in each column, in both fill modes; now and then on an image some
+    // rows of which are several 64-pixel words wide.
     uint32_t seed = 12345;
     auto next = [&](int lo, int hi) {
         seed = seed * 1103515245u + 12345u;
         return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
     };
     for (int round = 0; round < 400; ++round) {
-        const int w = next(1, 48), h = next(1, 40);
+        const int w = round % 8 == 5 ? next(60, 260) : next(1, 48), h = next(1, 40);
         std::vector<POINT> pts;
         if (round % 4 == 3) {
             const int base = next(0, h + 2), count = next(2, 200);

@@ -468,6 +468,27 @@ namespace {
 int64_t floorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
 int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
 
+// n / d rounded down and up (d > 0), for an n that grows by s at each step: one division at the
+// start, then an addition and a comparison per step.
+class FloorSteps {
+public:
+    FloorSteps(int64_t n, int64_t d, int64_t s) : d_(d), sq_(floorDiv(s, d)), sr_(s - sq_ * d), q_(floorDiv(n, d)), r_(n - q_ * d) {}
+    void step()
+    {
+        q_ += sq_;
+        r_ += sr_;
+        if (r_ >= d_) {
+            ++q_;
+            r_ -= d_;
+        }
+    }
+    int64_t floor() const { return q_; }
+    int64_t ceil() const { return q_ + (r_ != 0 ? 1 : 0); }
+
+private:
+    int64_t d_, sq_, sr_, q_, r_;  // s = sq d + sr and n = q d + r, with 0 <= sr, r < d
+};
+
 // A change of the winding count that the edges right of a column's left border add, from a row
 // on: the polygon's edges become such steps, one where an edge starts, moves to another column
 // or ends.
@@ -482,6 +503,7 @@ struct PolygonScratch {
     std::vector<int> firstOfRow, next;
     std::vector<int> count;      // per column: the winding added by the edges in it, this row
     std::vector<uint64_t> used;  // per column: count is not zero
+    std::vector<uint64_t> flips;  // ALTERNATE: per row, the columns whose count changes parity
 };
 
 PolygonScratch& polygonScratch()
@@ -490,13 +512,15 @@ PolygonScratch& polygonScratch()
     return s;
 }
 
-// The steps of the edge a-b (a above b; winding dw) on the rows 0 .. h - 1 and columns 0 .. w.
+// The steps of the edge a-b (a above b; winding dw) on the rows 0 .. h - 1 and columns 0 .. w,
+// each handed to out.
 // On row y the edge's column is X(y), the first pixel whose centre lies right of (or on) the edge
 // at y + 0.5: X(y) = ceil(num(y) / den) with num(y) = base + 2 dx (y - y0), den = 2 dy. Columns
 // left of the image count as column 0; the columns from w on touch no pixel and are left out.
 // A steep edge changes its column on few rows: those rows are found directly, so an edge costs
 // the fewer of its rows and its columns.
-void edgeSteps(std::vector<WindingStep>& out, QPoint a, QPoint b, int dw, int w, int h)
+template <class Sink>
+void edgeSteps(const Sink& out, QPoint a, QPoint b, int dw, int w, int h)
 {
     const int64_t y0 = a.y(), y1 = b.y(), dy = y1 - y0, dx = int64_t(b.x()) - a.x(), den = 2 * dy;
     const int64_t base = 2 * int64_t(a.x()) * dy + dx - dy;
@@ -506,29 +530,32 @@ void edgeSteps(std::vector<WindingStep>& out, QPoint a, QPoint b, int dw, int w,
     auto column = [&](int64_t y) { return std::clamp<int64_t>(ceilDiv(base + 2 * dx * (y - y0), den), 0, w); };
     auto put = [&](int y, int64_t x, int d) {
         if (x < w)
-            out.push_back(WindingStep{y, int(x), d});
+            out(WindingStep{y, int(x), d});
     };
     const int64_t first = column(ya), last = column(yb - 1);
     put(ya, first, dw);
     if (std::llabs(last - first) < int64_t(yb - ya)) {
         // at most one column further from row to row: the row of each new column
         if (dx > 0) {
-            for (int64_t x = first + 1; x <= last; ++x) {
-                const int y = int(std::max<int64_t>(ya, y0 + floorDiv((x - 1) * den - base, 2 * dx) + 1));
+            FloorSteps k(first * den - base, 2 * dx, den);  // for x: ((x - 1) den - base) / 2 dx
+            for (int64_t x = first + 1; x <= last; ++x, k.step()) {
+                const int y = int(std::max<int64_t>(ya, y0 + k.floor() + 1));
                 put(y, x - 1, -dw);
                 put(y, x, dw);
             }
         } else if (dx < 0) {
-            for (int64_t x = first - 1; x >= last; --x) {
-                const int y = int(std::max<int64_t>(ya, y0 + ceilDiv(base - x * den, -2 * dx)));
+            FloorSteps k(base - (first - 1) * den, -2 * dx, den);  // for x: (base - x den) / -2 dx
+            for (int64_t x = first - 1; x >= last; --x, k.step()) {
+                const int y = int(std::max<int64_t>(ya, y0 + k.ceil()));
                 put(y, x + 1, -dw);
                 put(y, x, dw);
             }
         }
     } else {
         int64_t prev = first;
-        for (int y = ya + 1; y < yb; ++y) {
-            const int64_t x = column(y);
+        FloorSteps k(base + 2 * dx * (ya + 1 - y0), den, 2 * dx);  // the column's quotient on row y
+        for (int y = ya + 1; y < yb; ++y, k.step()) {
+            const int64_t x = std::clamp<int64_t>(k.ceil(), 0, w);
             if (x != prev) {
                 put(y, prev, -dw);
                 put(y, x, dw);
@@ -654,26 +681,19 @@ inline __attribute__((always_inline)) void parityRowSpans(uint32_t* row, const u
 // ALTERNATE needs only the parity of the counts: a column whose count is odd turns inside into
 // outside and back, and the others change nothing. So only the columns with an odd count are
 // kept (in used), and a row is inside from the first of them to the second, the third to the
-// fourth, and so on.
+// fourth, and so on. A step then only flips a column's parity from its row on: the steps are
+// kept as those flips, a row of bits per row, and need no sorting.
 template <bool Masked>
 inline __attribute__((always_inline)) void fillRowsByParity(PolygonScratch& sc, const PolygonRows& r)
 {
     const std::size_t words = std::size_t(r.w + 63) / 64;
     uint64_t* const odd = sc.used.data();
-    const WindingStep* const sorted = sc.sorted.data();
-    const int* const firstOfRow = sc.firstOfRow.data();
-    int nOdd = 0;  // columns whose count is odd
-    for (int y = r.top; y < std::min(r.bottom + 1, r.h); ++y) {
-        for (int k = firstOfRow[y - r.top], end = firstOfRow[y - r.top + 1]; k < end; ++k) {
-            const WindingStep& st = sorted[k];
-            if (st.dw & 1) {
-                uint64_t& word = odd[std::size_t(st.x) / 64];
-                const uint64_t bit = uint64_t(1) << (st.x % 64);
-                word ^= bit;
-                nOdd += (word & bit) ? 1 : -1;
-            }
-        }
-        if (nOdd == 0)
+    const uint64_t* flips = sc.flips.data();
+    for (int y = r.top; y < std::min(r.bottom + 1, r.h); ++y, flips += words) {
+        uint64_t any = 0;
+        for (std::size_t k = 0; k < words; ++k)
+            any |= odd[k] ^= flips[k];
+        if (any == 0)
             continue;
         uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
         if (Masked)
@@ -734,7 +754,33 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
         return false;
     flushFills(*dc.surface);
     const int w = raster->width, h = raster->height;
+    const uint32_t v = pixelOf(brush->brush.lbColor);
+    if (dc.st.polyFill != WINDING) {
+        int top = h, bottom = 0;  // the rows the corners span, in the image
+        for (const QPoint& p : dev) {
+            top = std::min(top, std::clamp(p.y(), 0, h));
+            bottom = std::max(bottom, std::clamp(p.y(), 0, h));
+        }
+        const std::size_t words = std::size_t(w + 63) / 64;
+        sc.flips.assign(std::size_t(bottom - top + 1) * words, 0);
+        uint64_t* const flips = sc.flips.data();
+        auto flip = [flips, top, words](const WindingStep& st) {
+            flips[std::size_t(st.y - top) * words + std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
+        };
+        for (int i = 0; i < n; ++i) {
+            const QPoint a = dev[std::size_t(i)], b = dev[std::size_t((i + 1) % n)];
+            if (a.y() < b.y())
+                edgeSteps(flip, a, b, 1, w, h);
+            else if (a.y() > b.y())
+                edgeSteps(flip, b, a, -1, w, h);
+        }
+        sc.used.assign(words, 0);
+        fillRowsAlternate(sc, PolygonRows{raster->bits, raster->stride, w, h, top, bottom, v});
+        drawn(dc);
+        return true;
+    }
     sc.steps.clear();
+    auto keep = [&sc](const WindingStep& st) { sc.steps.push_back(st); };
     int top = h, bottom = 0;  // the rows that steps touch
     for (int i = 0; i < n; ++i) {
         const QPoint a = dev[std::size_t(i)], b = dev[std::size_t((i + 1) % n)];
@@ -742,9 +788,9 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
             continue;
         const std::size_t before = sc.steps.size();
         if (a.y() < b.y())
-            edgeSteps(sc.steps, a, b, 1, w, h);
+            edgeSteps(keep, a, b, 1, w, h);
         else
-            edgeSteps(sc.steps, b, a, -1, w, h);
+            edgeSteps(keep, b, a, -1, w, h);
         if (sc.steps.size() > before) {
             top = std::min(top, std::max(0, std::min(a.y(), b.y())));
             bottom = std::max(bottom, std::min(h, std::max(a.y(), b.y())));
@@ -767,11 +813,7 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
         sc.sorted[std::size_t(sc.next[std::size_t(st.y - top)]++)] = st;
     sc.count.assign(std::size_t(w), 0);
     sc.used.assign(std::size_t(w + 63) / 64, 0);
-    const PolygonRows where{raster->bits, raster->stride, w, h, top, bottom, pixelOf(brush->brush.lbColor)};
-    if (dc.st.polyFill == WINDING)
-        fillRowsWinding(sc, where);
-    else
-        fillRowsAlternate(sc, where);
+    fillRowsWinding(sc, PolygonRows{raster->bits, raster->stride, w, h, top, bottom, v});
     drawn(dc);
     return true;
 }
