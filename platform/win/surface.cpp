@@ -4,7 +4,10 @@
 
 namespace win::detail {
 
-HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw) { return CreateImageDC(image, std::move(onDraw)); }
+HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw, std::shared_ptr<const bool> quiet)
+{
+    return CreateImageDC(image, std::move(onDraw), std::move(quiet));
+}
 
 void DeleteSurfaceDC(HDC hdc) { DeleteDC(hdc); }
 

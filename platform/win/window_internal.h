@@ -69,7 +69,7 @@ int MenuCommandState(HWND hwnd, UINT cmd);
 void DetachMenuOf(HWND hwnd);
 
 // Device contexts on a window's backing image (the graphics layer makes them).
-HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw);
+HDC CreateSurfaceDC(QImage* image, std::function<void()> onDraw, std::shared_ptr<const bool> quiet = {});
 void DeleteSurfaceDC(HDC hdc);
 void ReleaseSurfaceImage(QImage* image);
 // Writes out what contexts on the image have drawn, before the image is shown or read.

@@ -184,12 +184,15 @@ HDC GetDC(HWND hwnd)
     if (!r || !r->surface)
         return 0;
     // One repaint request per paint of the widget, however many drawings come before it.
-    HDC dc = CreateSurfaceDC(&r->image, [hwnd, asked = r->repaintAsked] {
-        if (*asked)
-            return;
-        *asked = true;
-        win::UpdateSurface(hwnd);
-    });
+    HDC dc = CreateSurfaceDC(
+        &r->image,
+        [hwnd, asked = r->repaintAsked] {
+            if (*asked)
+                return;
+            *asked = true;
+            win::UpdateSurface(hwnd);
+        },
+        r->repaintAsked);
     r->dcs.push_back(dc);
     return dc;
 }

@@ -153,7 +153,7 @@ std::unique_ptr<Object> newDC(DCType type)
 
 // ---- device contexts ----
 
-HDC CreateImageDC(QImage* image, std::function<void()> onDraw)
+HDC CreateImageDC(QImage* image, std::function<void()> onDraw, std::shared_ptr<const bool> quiet)
 {
     if (!image)
         return 0;
@@ -161,6 +161,7 @@ HDC CreateImageDC(QImage* image, std::function<void()> onDraw)
     o->dc->image = image;
     o->dc->surface = acquireSurface(image);
     o->dc->onDraw = std::move(onDraw);
+    o->dc->quiet = std::move(quiet);
     retainState(o->dc->st, +1);
     return addObject(std::move(o));
 }

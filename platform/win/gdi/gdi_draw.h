@@ -132,7 +132,7 @@ void flushImage(const QImage* image);
 void clipChanged(DCData& dc);
 inline void drawn(DCData& dc)
 {
-    if (dc.onDraw)
+    if (dc.onDraw && !(dc.quiet && *dc.quiet))
         dc.onDraw();
 }
 

@@ -78,6 +78,7 @@ struct DCData {
     QImage* image = nullptr;  // Image: the window's; Memory: the selected bitmap's
     Surface* surface = nullptr;
     std::function<void()> onDraw;
+    std::shared_ptr<const bool> quiet;  // onDraw has nothing to do while it holds true
     QRegion deviceClip;
     HBITMAP defaultBitmap = 0;  // memory contexts: the 1 x 1 bitmap they start with
     QPrinter* printer = nullptr;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRegion>
 #include <functional>
+#include <memory>
 
 class QPrinter;
 
@@ -17,9 +18,10 @@ class QPrinter;
 // GdiReleaseImage first. The context starts in MM_TEXT with the stock objects; onDraw, when
 // given, is called after each drawing operation (a window asks for its repaint there, once
 // until its widget paints; it must be cheap: a chart calls it some ten thousand times per
-// drawing).
+// drawing). While *quiet holds true, onDraw is not called (a window that has asked for its
+// repaint already).
 // DeleteDC ends the context. Several contexts may draw into one image at the same time.
-HDC CreateImageDC(QImage* image, std::function<void()> onDraw = {});
+HDC CreateImageDC(QImage* image, std::function<void()> onDraw = {}, std::shared_ptr<const bool> quiet = {});
 // Gives up the painter that contexts on *image hold, so that the image may be resized or
 // replaced; contexts on it take a new painter on their next drawing.
 void GdiReleaseImage(QImage* image);
