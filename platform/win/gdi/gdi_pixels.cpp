@@ -628,21 +628,18 @@ __attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonSc
 // left of it, the parity of the words before carried in. Each word's pixels are then written by
 // masked stores, so a row costs its words rather than its crossings. (Processors without the
 // masked stores write the spans one by one.)
-__attribute__((target("avx512f"))) void parityRowMasked(uint32_t* row, const uint64_t* odd, std::size_t words, int w,
-                                                        uint32_t v)
+__attribute__((target("avx512f,pclmul"))) void parityRowMasked(uint32_t* row, const uint64_t* odd, std::size_t words,
+                                                               int w, uint32_t v)
 {
     const __m512i pixels = _mm512_set1_epi32(int(v));
+    const __m128i ones = _mm_set1_epi64x(-1);
     uint64_t carry = 0;  // all ones while inside at the word's start
     for (std::size_t k = 0; k < words; ++k) {
         uint64_t m = odd[k];
         if (m == 0 && carry == 0)
             continue;
-        m ^= m << 1;
-        m ^= m << 2;
-        m ^= m << 4;
-        m ^= m << 8;
-        m ^= m << 16;
-        m ^= m << 32;
+        // the prefix XOR is the carry-less product with all ones
+        m = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(m)), ones, 0)));
         m ^= carry;
         carry = uint64_t(0) - (m >> 63);
         if (k + 1 == words && (w % 64) != 0)
@@ -711,7 +708,7 @@ __attribute__((target_clones("avx2", "default"))) void fillRowsAlternateBySpans(
 
 void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
 {
-    static const bool masked = __builtin_cpu_supports("avx512f");
+    static const bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("pclmul");
     if (masked)
         fillRowsByParity<true>(sc, r);
     else
