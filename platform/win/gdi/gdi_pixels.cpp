@@ -575,10 +575,10 @@ struct PolygonRows {
     uint32_t v;
 };
 
-// Runs through the rows top .. bottom: applies each row's steps to the per-column counts, then
-// fills the spans where the sum of the counts left of a pixel says inside.
-template <bool Winding>
-inline __attribute__((always_inline)) void fillRows(PolygonScratch& sc, const PolygonRows& r)
+// WINDING: runs through the rows top .. bottom, applies each row's steps to the per-column
+// counts, then fills the spans where the sum of the counts left of a pixel is not zero. Compiled
+// also for the wider vector stores where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonScratch& sc, const PolygonRows& r)
 {
     const std::size_t words = std::size_t(r.w + 63) / 64;
     int* const count = sc.count.data();
@@ -606,21 +606,15 @@ inline __attribute__((always_inline)) void fillRows(PolygonScratch& sc, const Po
         for (std::size_t word = 0; word < words; ++word) {
             for (uint64_t bits = used[word]; bits; bits &= bits - 1) {
                 const int x = int(word * 64) + __builtin_ctzll(bits);
-                if (Winding ? sum != 0 : (sum & 1) != 0)
+                if (sum != 0)
                     fillPixels(row + from, x - from, v);
                 sum += count[x];
                 from = x;
             }
         }
-        if (Winding ? sum != 0 : (sum & 1) != 0)
+        if (sum != 0)
             fillPixels(row + from, r.w - from, v);
     }
-}
-
-// The same, compiled for the wider vector stores where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonScratch& sc, const PolygonRows& r)
-{
-    fillRows<true>(sc, r);
 }
 
 // The pixels inside on a row, 64 at a time, from the columns with an odd count: bit i of the
@@ -725,10 +719,11 @@ void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
 // On a row, the winding number at a pixel is the sum over the edges crossing the row's centre
 // line of those whose column (the first pixel right of the edge) is at or left of the pixel; the
 // pixel is inside when that sum is not zero (WINDING) or odd (ALTERNATE). The edges become steps
-// of a per-column count (where an edge starts, changes its column, ends), sorted by row; each
-// row then runs through the columns whose count is not zero, which are only those where the
-// outline crosses. The cost is that of the edges' column changes, the rows and the spans filled,
-// not of the edges times the rows.
+// of a per-column count (where an edge starts, changes its column, ends). For WINDING they are
+// sorted by row, and each row runs through the columns whose count is not zero, which are only
+// those where the outline crosses; for ALTERNATE a step only flips its column's parity, and each
+// row takes the flips of its own row of bits. The cost is that of the edges' column changes, the
+// rows and the spans filled, not of the edges times the rows.
 bool directPolygon(DCData& dc, const POINT* pts, int n)
 {
     Object* pen = object(dc.st.pen, Kind::Pen);
