@@ -265,7 +265,8 @@ TEST(GdiDirect, ManyNarrowFillsComeOutAsIfWrittenOneByOne)
 }
 
 // A solid one-pixel line is Bresenham's from its start up to before its end, on every slope:
-// steep lines run down each column in one go, and must still step across where Bresenham does.
+// steep lines run down each column in one go, and must still step across where Bresenham does;
+// a line along a row is one span.
 TEST(GdiDirect, SolidLinesTakeBresenhamsPixelsOnEverySlope)
 {
     constexpr int w = 64, h = 200;
@@ -291,7 +292,9 @@ TEST(GdiDirect, SolidLinesTakeBresenhamsPixelsOnEverySlope)
         return int((seed >> 8) % unsigned(n));
     };
     for (int i = 0; i < 400; ++i) {
-        const int x0 = rnd(w), y0 = rnd(h), x1 = i % 4 == 0 ? rnd(w) : std::clamp(x0 + rnd(9) - 4, 0, w - 1), y1 = rnd(h);
+        // every eighth along a row, both ways
+        const int x0 = rnd(w), y0 = rnd(h), x1 = i % 4 == 0 ? rnd(w) : std::clamp(x0 + rnd(9) - 4, 0, w - 1),
+                  y1 = i % 8 == 4 ? y0 : rnd(h);
         QImage expected(w, h, QImage::Format_RGB32);
         expected.fill(QColor(0, 255, 0));
         reference(expected, x0, y0, x1, y1);

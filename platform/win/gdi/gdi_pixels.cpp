@@ -118,6 +118,11 @@ void bresenhamStep(T& err, T& x, T& y, const T dx, const T dy, const int sx, con
 void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff_t stepY, const int sx, const int dx,
                 const int dy, int err, const int n, const uint32_t on)
 {
+    if (dy == 0) {
+        // a line along a row (the sides of boxes and markers): one span
+        fillPixels(bits + at - (sx < 0 ? n - 1 : 0), n, on);
+        return;
+    }
     if (dx >= -dy) {
         for (int i = 0; i < n; ++i) {
             bits[at] = on;
