@@ -378,6 +378,104 @@ TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
     }
 }
 
+// Areas and the lines drawn after them wait and are written together, leaving out what later
+// areas cover: the pixels must be those of drawing them one by one. Scenes of chart areas over
+// each other (some hanging below their base, some reaching past the image), other figures,
+// outlines, lines of every slope in both directions, lines leaving the image and dashed ones
+// (which do not wait), now and then a narrow box or a WINDING figure between them, and more
+// areas than wait at once.
+TEST(GdiDirect, AreasAndTheLinesOverThemComeOutAsIfDrawnOneByOne)
+{
+    uint32_t seed = 4711;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int scene = 0; scene < 1000; ++scene) {
+        const int w = next(20, 260), h = next(20, 200);
+        std::vector<std::function<void(HDC)>> calls;
+        auto colour = [&] { return RGB(next(0, 255), next(0, 255), next(0, 255)); };
+        auto line = [&](POINT a, POINT b, int style, COLORREF c) {
+            calls.push_back([=](HDC dc) {
+                HPEN pen = CreatePen(style, 1, c);
+                HGDIOBJ old = SelectObject(dc, pen);
+                MoveToEx(dc, a.x, a.y, nullptr);
+                LineTo(dc, b.x, b.y);
+                SelectObject(dc, old);
+                DeleteObject(pen);
+            });
+        };
+        auto polygon = [&](std::vector<POINT> pts, bool winding) {
+            const COLORREF c = colour();
+            calls.push_back([=](HDC dc) {
+                HBRUSH brush = CreateSolidBrush(c);
+                HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+                SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
+                Polygon(dc, pts.data(), int(pts.size()));
+                SelectObject(dc, oldBrush);
+                SelectObject(dc, oldPen);
+                DeleteObject(brush);
+            });
+        };
+        // few shapes, where a pixel left out wrongly stays in sight; now and then more than wait
+        for (int shape = 0, shapes = scene % 10 == 9 ? next(12, 20) : next(1, 3); shape < shapes; ++shape) {
+            std::vector<POINT> pts;
+            if (next(0, 3) != 0) {
+                // an area: its base, a point per slot, the base again
+                const int base = next(-5, h + 5), n = next(2, 120), left = next(-10, w / 2), right = next(w / 2, w + 10);
+                pts.push_back(POINT{left, base});
+                for (int i = 0, y = 0; i < n; ++i) {
+                    y = i > 0 && next(0, 2) == 0 ? y : next(-8, h + 8);  // level now and then
+                    pts.push_back(POINT{left + (right - left) * i / std::max(1, n - 1), y});
+                }
+                pts.push_back(POINT{right, base});
+            } else {
+                const int reach = next(0, 1) ? 5000 : 10;
+                for (int i = 0, n = next(3, 12); i < n; ++i)
+                    pts.push_back(POINT{next(-reach, w + reach), next(-reach, h + reach)});
+            }
+            polygon(pts, next(0, 9) == 0);
+            // its outline, then lines anywhere
+            const COLORREF outline = colour();
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+                line(pts[i], pts[i + 1], PS_SOLID, outline);
+            for (int i = 0, n = next(0, 30); i < n; ++i) {
+                const bool off = next(0, 9) == 0;
+                const POINT a{next(off ? -20 : 0, off ? w + 20 : w - 1), next(off ? -20 : 0, off ? h + 20 : h - 1)};
+                POINT b{next(0, w - 1), next(0, h - 1)};
+                switch (next(0, 3)) {
+                case 0: b.x = a.x; break;  // along a column
+                case 1: b.y = a.y; break;  // along a row
+                default: break;
+                }
+                line(a, b, next(0, 9) == 0 ? PS_DASH : PS_SOLID, colour());
+            }
+            if (next(0, 7) == 0) {
+                const int l = next(0, w - 1), t = next(0, h - 1), across = next(1, 3), down = next(1, h);
+                const COLORREF c = colour();
+                calls.push_back([=](HDC dc) {
+                    HBRUSH brush = CreateSolidBrush(c);
+                    RECT rc{l, t, l + across, t + down};
+                    FillRect(dc, &rc, brush);
+                    DeleteObject(brush);
+                });
+            }
+        }
+        std::vector<QImage> images;
+        for (bool oneByOne : {true, false}) {
+            images.push_back(drawn(QImage::Format_RGB32, w, h, [&](HDC dc) {
+                for (const auto& call : calls) {
+                    call(dc);
+                    if (oneByOne)
+                        GetPixel(dc, 0, 0);  // a reader: what waits is written first
+                }
+            }));
+        }
+        ASSERT_TRUE(images[0] == images[1]) << "scene " << scene << ", " << w << " x " << h << ", " << calls.size()
+                                            << " calls";
+    }
+}
+
 // Text in every font style, alignment and background mode, inside, across every edge of the
 // image, off it and far beyond it, drawn twice (the second time from what the first one kept): on each
 // 32-bit format the pixels of the painter on a 24-bit image.

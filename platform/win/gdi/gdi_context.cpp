@@ -72,7 +72,7 @@ void applyClip(QPainter& p, const DCData& dc)
 
 QPainter* painterOf(DCData& dc)
 {
-    if (dc.surface && !dc.surface->pending.empty())
+    if (dc.surface && dc.surface->waiting())
         flushFills(*dc.surface);
     return beginPainter(dc);
 }

@@ -121,10 +121,13 @@ QPainter* painterOf(DCData& dc);
 // The same without writing the waiting fills: for the direct pixel paths.
 QPainter* beginPainter(DCData& dc);
 // Writes the fills waiting on a surface (flushFills, without the check for none waiting), or
-// on the surface of an image (none: nothing).
+// on the surface of an image (none: nothing); flushHeld the same for the held shapes.
 void flushPending(Surface& s);
+void flushHeld(Surface& s);
 inline void flushFills(Surface& s)
 {
+    if (s.held.count != 0)
+        flushHeld(s);
     if (!s.pending.empty())
         flushPending(s);
 }

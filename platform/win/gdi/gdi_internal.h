@@ -38,6 +38,38 @@ struct PendingFill {
     uint32_t v;
 };
 
+// A solid one-pixel line inside the image, from a to b (b left out), waiting to be written.
+struct HeldLine {
+    int ax, ay, bx, by;
+    uint32_t on;
+};
+
+// Per column, rows that shapes drawn later cover for sure: those from top to end - 1.
+struct Cover {
+    int top, end;
+};
+
+// An ALTERNATE polygon's rows waiting to be written: per row from top to bottom, the columns
+// whose parity the row flips (a row of bits each), and the columns odd so far.
+struct HeldPolygon {
+    std::vector<uint64_t> flips, odd;
+    std::vector<Cover> cover;  // per column, rows it surely covers
+    int top = 0, bottom = -1;
+    uint32_t v = 0;
+    std::size_t firstLine = 0;  // the lines drawn after it start here
+};
+
+// Polygons and the lines drawn after them, waiting together: they are written band of rows by
+// band of rows, each band in the order of the calls, so that the pixels a line sets are still in
+// the cache from the polygon's rows below it.
+struct HeldShapes {
+    std::vector<HeldPolygon> polygons;  // the first count wait; the others keep their memory
+    std::size_t count = 0;
+    std::size_t bytes = 0;  // of the waiting polygons' rows of bits
+    std::vector<HeldLine> lines;
+    std::vector<Cover> cover;  // the flush's: per polygon and column, rows it or a later one covers
+};
+
 struct Surface {  // the painter that every context on one image shares
     QImage* image = nullptr;
     std::unique_ptr<QPainter> painter;
@@ -48,6 +80,8 @@ struct Surface {  // the painter that every context on one image shares
     // pixels that later fills cover are not written first (flushFills). Whatever else draws
     // into or reads the pixels writes them out first.
     std::vector<PendingFill> pending;
+    HeldShapes held;  // waits the same way (only while no fill waits)
+    bool waiting() const { return !pending.empty() || held.count != 0; }
 };
 
 struct DCState {

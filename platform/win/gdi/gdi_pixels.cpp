@@ -56,6 +56,9 @@ inline __attribute__((always_inline)) void fillPixels(uint32_t* p, int n, uint32
     }
 }
 
+int64_t floorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
+int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
+
 // The on and off runs of the styled pens, in pixels (made before any drawing, not on each line).
 const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
 
@@ -115,27 +118,50 @@ void bresenhamStep(T& err, T& x, T& y, const T dx, const T dy, const int sx, con
 
 // The steps of a solid line that lies inside the image, from pixel at on. A flat line steps
 // across at every pixel and a steep one down, so only the other step is chosen at each pixel.
+// Culled, the pixels that cover (per column) holds are left out: (x, y) is the first pixel and
+// sy the direction down the rows.
+template <bool Culled>
 void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff_t stepY, const int sx, const int dx,
-                const int dy, int err, const int n, const uint32_t on)
+                const int dy, int err, const int n, const uint32_t on, int x = 0, int y = 0, const int sy = 0,
+                const Cover* cover = nullptr)
 {
+    auto shows = [&](int col, int row) { return !Culled || row < cover[col].top || row >= cover[col].end; };
     if (dy == 0) {
         // a line along a row (the sides of boxes and markers): one span
-        fillPixels(bits + at - (sx < 0 ? n - 1 : 0), n, on);
+        uint32_t* const first = bits + at - (sx < 0 ? n - 1 : 0);
+        if (!Culled) {
+            fillPixels(first, n, on);
+        } else {
+            const int left = sx < 0 ? x - n + 1 : x;
+            for (int i = 0; i < n; ++i)
+                if (shows(left + i, y))
+                    first[i] = on;
+        }
         return;
     }
     if (dx >= -dy) {
         for (int i = 0; i < n; ++i) {
-            bits[at] = on;
+            if (shows(x, y))
+                bits[at] = on;
             const bool down = 2 * err <= dx;
             err += dy + (down ? dx : 0);
             at += sx + (down ? stepY : 0);
+            if (Culled) {
+                x += sx;
+                y += down ? sy : 0;
+            }
         }
     } else if (-dy < 4 * dx) {
         for (int i = 0; i < n; ++i) {
-            bits[at] = on;
+            if (shows(x, y))
+                bits[at] = on;
             const bool across = 2 * err >= dy;
             err += dx + (across ? dy : 0);
             at += stepY + (across ? sx : 0);
+            if (Culled) {
+                x += across ? sx : 0;
+                y += sy;
+            }
         }
     } else {
         // A steep line: a run down each column, as long as the steps until the error calls for
@@ -147,8 +173,24 @@ void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff
                                  : need <= 0 ? 0
                                              : uint32_t(need + 2 * int64_t(dx) - 1) / uint32_t(2 * dx);
             const int run = int(std::min<int64_t>(down + 1, left));
-            for (int i = 0; i < run; ++i, at += stepY)
-                bits[at] = on;
+            if (Culled) {
+                // the run's pixels k = 0 .. run - 1 lie on the rows y + k sy: those before the
+                // covered ones and those after them
+                const Cover c = cover[x];
+                int hide0 = sy > 0 ? c.top - y : y - c.end + 1, hide1 = sy > 0 ? c.end - y : y - c.top + 1;
+                hide0 = std::clamp(hide0, 0, run);
+                hide1 = std::clamp(hide1, hide0, run);
+                for (int i = 0; i < hide0; ++i)
+                    bits[at + i * stepY] = on;
+                for (int i = hide1; i < run; ++i)
+                    bits[at + i * stepY] = on;
+                at += run * stepY;
+                y += run * sy;
+                x += sx;
+            } else {
+                for (int i = 0; i < run; ++i, at += stepY)
+                    bits[at] = on;
+            }
             left -= run;
             err += run * dx + dy;
             at += sx;
@@ -178,7 +220,7 @@ void plotLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, uint
     if (!dashes && unsigned(a.x()) < unsigned(w) && unsigned(a.y()) < unsigned(h) && unsigned(b.x()) < unsigned(w) &&
         unsigned(b.y()) < unsigned(h)) {
         // a solid line inside the image: the same steps without the checks
-        solidSteps(bits, std::ptrdiff_t(y) * stride + x, std::ptrdiff_t(sy) * stride, sx, dx, dy, err, n, on);
+        solidSteps<false>(bits, std::ptrdiff_t(y) * stride + x, std::ptrdiff_t(sy) * stride, sx, dx, dy, err, n, on);
         return;
     }
     std::size_t run = 0;
@@ -239,6 +281,10 @@ void plotWideLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, 
     }
 }
 
+// What may wait on a surface at most (the polygons' rows of bits, a line in 20 bytes).
+constexpr std::size_t kMostHeldPolygons = 16, kMostHeldBytes = std::size_t(8) << 20;
+constexpr std::size_t kMostHeldLines = std::size_t(1) << 16;
+
 }  // namespace
 
 bool directLine(DCData& dc, QPoint a, QPoint b)
@@ -249,11 +295,22 @@ bool directLine(DCData& dc, QPoint a, QPoint b)
     Object* o = object(dc.st.pen, Kind::Pen);
     if (!o || o->pen.lopnStyle == PS_NULL)
         return true;
-    flushFills(*dc.surface);
     int width = std::max(1, lenX(dc.st, o->pen.lopnWidth.x));
     uint32_t* bits = raster->bits;
     const int stride = raster->stride, w = raster->width, h = raster->height;
     uint32_t on = pixelOf(o->pen.lopnColor);
+    HeldShapes& held = dc.surface->held;
+    if (held.count != 0 && width <= 1 && o->pen.lopnStyle == PS_SOLID && unsigned(a.x()) < unsigned(w) &&
+        unsigned(a.y()) < unsigned(h) && unsigned(b.x()) < unsigned(w) && unsigned(b.y()) < unsigned(h) &&
+        held.lines.size() < kMostHeldLines) {
+        // a solid line after a held polygon waits with it
+        if (a == b)
+            return true;
+        held.lines.push_back(HeldLine{a.x(), a.y(), b.x(), b.y(), on});
+        drawn(dc);
+        return true;
+    }
+    flushFills(*dc.surface);
     if (width <= 1) {
         if (a == b)
             return true;
@@ -316,6 +373,8 @@ void fill(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
     if (x1 < x0 || y1 < y0)
         return;
     if (x1 - x0 < kNarrow) {
+        if (s.held.count != 0)
+            flushHeld(s);  // (the fills waiting are written after the held shapes)
         if (s.pending.size() >= kMostWaiting)
             flushFills(s);
         s.pending.push_back(PendingFill{x0, y0, x1, y1, v});
@@ -470,8 +529,6 @@ bool directRectangle(DCData& dc, int l, int t, int r, int b)
 
 namespace {
 
-int64_t floorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
-int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
 
 // n / d rounded down and up (d > 0), for an n that grows by s at each step: one division at the
 // start, then an addition and a comparison per step.
@@ -508,7 +565,6 @@ struct PolygonScratch {
     std::vector<int> firstOfRow, next;
     std::vector<int> count;      // per column: the winding added by the edges in it, this row
     std::vector<uint64_t> used;  // per column: count is not zero
-    std::vector<uint64_t> flips;  // ALTERNATE: per row, the columns whose count changes parity
 };
 
 PolygonScratch& polygonScratch()
@@ -676,16 +732,16 @@ inline __attribute__((always_inline)) void parityRowSpans(uint32_t* row, const u
 
 // ALTERNATE needs only the parity of the counts: a column whose count is odd turns inside into
 // outside and back, and the others change nothing. So only the columns with an odd count are
-// kept (in used), and a row is inside from the first of them to the second, the third to the
+// kept (odd), and a row is inside from the first of them to the second, the third to the
 // fourth, and so on. A step then only flips a column's parity from its row on: the steps are
 // kept as those flips, a row of bits per row, and need no sorting.
 template <bool Masked>
-inline __attribute__((always_inline)) void fillRowsByParity(PolygonScratch& sc, const PolygonRows& r)
+inline __attribute__((always_inline)) void fillRowsByParity(const Raster& r, HeldPolygon& p)
 {
-    const std::size_t words = std::size_t(r.w + 63) / 64;
-    uint64_t* const odd = sc.used.data();
-    const uint64_t* flips = sc.flips.data();
-    for (int y = r.top; y < std::min(r.bottom + 1, r.h); ++y, flips += words) {
+    const std::size_t words = std::size_t(r.width + 63) / 64;
+    uint64_t* const odd = p.odd.data();
+    const uint64_t* flips = p.flips.data();
+    for (int y = p.top; y < std::min(p.bottom + 1, r.height); ++y, flips += words) {
         uint64_t any = 0;
         for (std::size_t k = 0; k < words; ++k)
             any |= odd[k] ^= flips[k];
@@ -693,26 +749,117 @@ inline __attribute__((always_inline)) void fillRowsByParity(PolygonScratch& sc, 
             continue;
         uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
         if (Masked)
-            parityRowMasked(row, odd, words, r.w, r.v);
+            parityRowMasked(row, odd, words, r.width, p.v);
         else
-            parityRowSpans(row, odd, words, r.w, r.v);
+            parityRowSpans(row, odd, words, r.width, p.v);
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void fillRowsAlternateBySpans(PolygonScratch& sc,
-                                                                               const PolygonRows& r)
+__attribute__((target_clones("avx2", "default"))) void fillRowsAlternateBySpans(const Raster& r, HeldPolygon& p)
 {
-    fillRowsByParity<false>(sc, r);
+    fillRowsByParity<false>(r, p);
 }
 
-void fillRowsAlternate(PolygonScratch& sc, const PolygonRows& r)
+void fillRowsAlternate(const Raster& r, HeldPolygon& p)
 {
     static const bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("pclmul");
     if (masked)
-        fillRowsByParity<true>(sc, r);
+        fillRowsByParity<true>(r, p);
     else
-        fillRowsAlternateBySpans(sc, r);
+        fillRowsAlternateBySpans(r, p);
 }
+
+// Per column, rows that the polygon dev surely covers, where it is an area under (or over) a
+// line: its corners run from left to right, and the first and the last lie on one row, the
+// base, which closes it. A column's pixel centre then crosses the outline on the line and on
+// the base only, so the rows whose centres lie strictly between the two are inside: from the
+// lower of the line's two ends over the column to the base. Other polygons cover nothing here.
+void areaCover(const std::vector<QPoint>& dev, int w, std::vector<Cover>& cover)
+{
+    cover.assign(std::size_t(w), Cover{0, 0});
+    const std::size_t n = dev.size();
+    if (n < 3 || dev.front().y() != dev.back().y())
+        return;
+    for (std::size_t i = 1; i < n; ++i)
+        if (dev[i].x() < dev[i - 1].x())
+            return;
+    const int base = dev.front().y();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const QPoint a = dev[i], b = dev[i + 1];
+        // the columns whose centres lie between a and b
+        const int from = std::max(a.x(), 0), to = std::min(b.x(), w);
+        if (from >= to)
+            continue;
+        const int lo = std::max(a.y(), b.y()), hi = std::min(a.y(), b.y());
+        const Cover c = lo < base ? Cover{lo + 1, base} : hi > base ? Cover{base + 1, hi} : Cover{0, 0};
+        std::fill(cover.begin() + from, cover.begin() + to, c);
+    }
+}
+
+// A run of rows that a or b covers: both as one where they meet, else the longer.
+inline Cover joined(Cover a, Cover b)
+{
+    if (a.top >= a.end)
+        return b;
+    if (b.top >= b.end)
+        return a;
+    if (a.top <= b.end && b.top <= a.end)
+        return Cover{std::min(a.top, b.top), std::max(a.end, b.end)};
+    return a.end - a.top >= b.end - b.top ? a : b;
+}
+
+// A held line, less the pixels that cover holds: none where cover holds every row of it in
+// every column of it.
+void culledLine(const Raster& r, const HeldLine& l, const Cover* cover)
+{
+    const int top = std::min(l.ay, l.by), bottom = std::max(l.ay, l.by);
+    bool hidden = true;
+    for (int x = std::min(l.ax, l.bx), last = std::max(l.ax, l.bx); x <= last && hidden; ++x)
+        hidden = cover[x].top <= top && bottom < cover[x].end;
+    if (hidden)
+        return;
+    const int dx = std::abs(l.bx - l.ax), dy = -std::abs(l.by - l.ay);
+    const int sx = l.ax < l.bx ? 1 : -1, sy = l.ay < l.by ? 1 : -1;
+    solidSteps<true>(r.bits, std::ptrdiff_t(l.ay) * r.stride + l.ax, std::ptrdiff_t(sy) * r.stride, sx, dx, dy,
+                     dx + dy, std::max(dx, -dy), l.on, l.ax, l.ay, sy, cover);
+}
+
+}  // namespace
+
+// The held shapes, in the order of the calls, leaving out the pixels of a line that a later
+// polygon covers: that one writes them, and what is drawn after it, so each pixel ends as the
+// calls leave it. What later polygons cover is kept per column as one run of rows (each one's
+// own, joined where they meet): less than all they cover at times, never more. Where the areas
+// of a chart lie over each other, most of the outlines of the ones behind are not written.
+void flushHeld(Surface& s)
+{
+    HeldShapes& held = s.held;
+    const Raster& r = s.raster;
+    const std::size_t count = held.count, w = std::size_t(r.width);
+    // cover i: what polygons i .. count - 1 cover (count: nothing)
+    held.cover.resize((count + 1) * w);
+    Cover* const cover = held.cover.data();
+    std::fill_n(cover + count * w, w, Cover{0, 0});
+    for (std::size_t i = count; i-- > 0;) {
+        Cover* const mine = cover + i * w;
+        const Cover* const own = held.polygons[i].cover.data();
+        const Cover* const after = mine + w;
+        for (std::size_t x = 0; x < w; ++x)
+            mine[x] = joined(own[x], after[x]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        HeldPolygon& p = held.polygons[i];
+        fillRowsAlternate(r, p);
+        const std::size_t end = i + 1 < count ? held.polygons[i + 1].firstLine : held.lines.size();
+        for (std::size_t k = p.firstLine; k < end; ++k)
+            culledLine(r, held.lines[k], cover + (i + 1) * w);
+    }
+    held.count = 0;
+    held.bytes = 0;
+    held.lines.clear();
+}
+
+namespace {
 
 }  // namespace
 
@@ -749,18 +896,33 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
     const Raster* raster = directBits(dc);
     if (!raster)
         return false;
-    flushFills(*dc.surface);
+    Surface& s = *dc.surface;
     const int w = raster->width, h = raster->height;
     const uint32_t v = pixelOf(brush->brush.lbColor);
     if (dc.st.polyFill != WINDING) {
+        // The rows wait, as a row of parity flips each, with the lines drawn after them.
+        if (!s.pending.empty())
+            flushPending(s);
+        HeldShapes& held = s.held;
         int top = h, bottom = 0;  // the rows the corners span, in the image
-        for (const QPoint& p : dev) {
-            top = std::min(top, std::clamp(p.y(), 0, h));
-            bottom = std::max(bottom, std::clamp(p.y(), 0, h));
+        for (const QPoint& c : dev) {
+            top = std::min(top, std::clamp(c.y(), 0, h));
+            bottom = std::max(bottom, std::clamp(c.y(), 0, h));
         }
-        const std::size_t words = std::size_t(w + 63) / 64;
-        sc.flips.assign(std::size_t(bottom - top + 1) * words, 0);
-        uint64_t* const flips = sc.flips.data();
+        const std::size_t words = std::size_t(w + 63) / 64, bytes = std::size_t(bottom - top + 1) * words * 8;
+        if (held.count == kMostHeldPolygons || (held.count != 0 && held.bytes + bytes > kMostHeldBytes))
+            flushHeld(s);
+        if (held.polygons.size() == held.count)
+            held.polygons.emplace_back();
+        HeldPolygon& p = held.polygons[held.count];
+        held.bytes += bytes;
+        p.flips.assign(std::size_t(bottom - top + 1) * words, 0);
+        p.odd.assign(words, 0);
+        p.top = top;
+        p.bottom = bottom;
+        p.v = v;
+        p.firstLine = held.lines.size();
+        uint64_t* const flips = p.flips.data();
         auto flip = [flips, top, words](const WindingStep& st) {
             flips[std::size_t(st.y - top) * words + std::size_t(st.x) / 64] ^= uint64_t(1) << (st.x % 64);
         };
@@ -771,11 +933,12 @@ bool directPolygon(DCData& dc, const POINT* pts, int n)
             else if (a.y() > b.y())
                 edgeSteps(flip, b, a, -1, w, h);
         }
-        sc.used.assign(words, 0);
-        fillRowsAlternate(sc, PolygonRows{raster->bits, raster->stride, w, h, top, bottom, v});
+        areaCover(dev, w, p.cover);
+        ++held.count;
         drawn(dc);
         return true;
     }
+    flushFills(s);
     sc.steps.clear();
     auto keep = [&sc](const WindingStep& st) { sc.steps.push_back(st); };
     int top = h, bottom = 0;  // the rows that steps touch
