@@ -2,6 +2,7 @@
 #include "platform/win/gdi/gdi_draw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -121,6 +122,19 @@ void strokeLines(QPainter& p, const PenInfo& pi, const QPolygon& pts)
 
 }  // namespace gdi
 
+namespace {
+
+// The pen position set by one 8-byte store: LineTo reads both halves at once, and a read that
+// spans two separate stores is not forwarded from them (the line after a move would wait for
+// the cache each time).
+inline void setPos(gdi::DCState& st, int x, int y)
+{
+    const uint64_t both = uint64_t(uint32_t(x)) | (uint64_t(uint32_t(y)) << 32);
+    st.pos = std::bit_cast<POINT>(both);
+}
+
+}  // namespace
+
 DWORD MoveTo(HDC hdc, int x, int y)
 {
     POINT old{};
@@ -132,7 +146,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old)
     ZUP_DC_OR(FALSE)
     if (old)
         *old = dc->st.pos;
-    dc->st.pos = POINT{x, y};
+    setPos(dc->st, x, y);
     if (dc->rec)
         recordPoint(*dc->rec, META_MOVETO, x, y);
     return TRUE;
@@ -178,7 +192,7 @@ BOOL LineTo(HDC hdc, int x, int y)
 {
     ZUP_DC_OR(FALSE)
     POINT from = dc->st.pos;
-    dc->st.pos = POINT{x, y};
+    setPos(dc->st, x, y);
     if (dc->rec) {
         recordPoint(*dc->rec, META_LINETO, x, y);
         return TRUE;

@@ -32,24 +32,23 @@ uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (uint32_t(GetRValue(c)) << 1
 
 // Pixels p .. p + n - 1 set to v. The spans of a polygon's rows are mostly short: eight pixels
 // at a time with the last eight stored where they end (overlapping the ones before), four and
-// four the same way below eight, so a span costs no loop tail and few branches. The vectors are
-// the compiler's: 32-byte stores where the function is compiled for them, two 16-byte ones
-// otherwise.
-typedef uint32_t Pixels4 __attribute__((vector_size(16)));
-typedef uint32_t Pixels8 __attribute__((vector_size(32)));
-
+// four the same way below eight, so a span costs no loop tail and few branches. (Four pixels are
+// one 16-byte store; the value is spread into a register directly, not through memory.)
 inline __attribute__((always_inline)) void fillPixels(uint32_t* p, int n, uint32_t v)
 {
+    const __m128i four = _mm_set1_epi32(int(v));
+    auto put4 = [four](uint32_t* at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four); };
     if (n >= 8) {
-        const Pixels8 eight = Pixels8{} + v;
         uint32_t* const tail = p + n - 8;
-        for (; p < tail; p += 8)
-            __builtin_memcpy(p, &eight, sizeof eight);
-        __builtin_memcpy(tail, &eight, sizeof eight);
+        for (; p < tail; p += 8) {
+            put4(p);
+            put4(p + 4);
+        }
+        put4(tail);
+        put4(tail + 4);
     } else if (n >= 4) {
-        const Pixels4 four = Pixels4{} + v;
-        __builtin_memcpy(p, &four, sizeof four);
-        __builtin_memcpy(p + n - 4, &four, sizeof four);
+        put4(p);
+        put4(p + n - 4);
     } else {
         for (int i = 0; i < n; ++i)
             p[i] = v;
