@@ -379,11 +379,12 @@ TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
 }
 
 // Areas and the lines drawn after them wait and are written together, leaving out what later
-// areas cover: the pixels must be those of drawing them one by one. Scenes of chart areas over
-// each other (some hanging below their base, some reaching past the image), other figures,
-// outlines, lines of every slope in both directions, lines leaving the image and dashed ones
-// (which do not wait), now and then a narrow box or a WINDING figure between them, and more
-// areas than wait at once.
+// areas cover, and so do long lines along a column before them (text that misses them lets
+// them wait): the pixels must be those of drawing them one by one. Scenes of a grid with labels,
+// chart areas over each other (some hanging below their base, some reaching past the image),
+// other figures, outlines, lines of every slope in both directions, lines leaving the image and
+// dashed ones (which do not wait), now and then text, a narrow box or a WINDING figure between
+// them, and more areas than wait at once.
 TEST(GdiDirect, AreasAndTheLinesOverThemComeOutAsIfDrawnOneByOne)
 {
     uint32_t seed = 4711;
@@ -417,6 +418,23 @@ TEST(GdiDirect, AreasAndTheLinesOverThemComeOutAsIfDrawnOneByOne)
                 DeleteObject(brush);
             });
         };
+        auto text = [&](int x, int y) {
+            const COLORREF c = colour();
+            const std::string label = std::to_string(next(0, 99999));
+            calls.push_back([=](HDC dc) {
+                SetTextColor(dc, c);
+                SetBkMode(dc, TRANSPARENT);
+                TextOut(dc, x, y, label.c_str(), int(label.size()));
+            });
+        };
+        // a grid along the columns with labels between its lines, anywhere (over the lines at
+        // times), as the category axis draws them before the areas
+        for (int i = 0, n = next(0, 12); i < n; ++i) {
+            const int x = next(0, w - 1), y = next(0, h / 2);
+            line(POINT{x, y}, POINT{x, next(y + 1, h - 1)}, PS_SOLID, colour());
+            if (next(0, 2) == 0)
+                text(next(-10, w), next(-10, h));
+        }
         // few shapes, where a pixel left out wrongly stays in sight; now and then more than wait
         for (int shape = 0, shapes = scene % 10 == 9 ? next(12, 20) : next(1, 3); shape < shapes; ++shape) {
             std::vector<POINT> pts;
@@ -450,6 +468,8 @@ TEST(GdiDirect, AreasAndTheLinesOverThemComeOutAsIfDrawnOneByOne)
                 }
                 line(a, b, next(0, 9) == 0 ? PS_DASH : PS_SOLID, colour());
             }
+            if (next(0, 5) == 0)
+                text(next(-10, w), next(-10, h));
             if (next(0, 7) == 0) {
                 const int l = next(0, w - 1), t = next(0, h - 1), across = next(1, 3), down = next(1, h);
                 const COLORREF c = colour();

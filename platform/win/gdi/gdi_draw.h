@@ -126,7 +126,7 @@ void flushPending(Surface& s);
 void flushHeld(Surface& s);
 inline void flushFills(Surface& s)
 {
-    if (s.held.count != 0)
+    if (s.held.holding())
         flushHeld(s);
     if (!s.pending.empty())
         flushPending(s);

@@ -59,15 +59,16 @@ struct HeldPolygon {
     std::size_t firstLine = 0;  // the lines drawn after it start here
 };
 
-// Polygons and the lines drawn after them, waiting together: they are written band of rows by
-// band of rows, each band in the order of the calls, so that the pixels a line sets are still in
-// the cache from the polygon's rows below it.
+// Polygons and the lines drawn after them (and lines along a column before them), waiting
+// together: written out, a line leaves out what a later polygon covers.
 struct HeldShapes {
     std::vector<HeldPolygon> polygons;  // the first count wait; the others keep their memory
     std::size_t count = 0;
     std::size_t bytes = 0;  // of the waiting polygons' rows of bits
     std::vector<HeldLine> lines;
+    int left = 0, top = 0, right = -1, bottom = -1;  // the box of the lines' pixels
     std::vector<Cover> cover;  // the flush's: per polygon and column, rows it or a later one covers
+    bool holding() const { return count != 0 || !lines.empty(); }
 };
 
 struct Surface {  // the painter that every context on one image shares
@@ -81,7 +82,7 @@ struct Surface {  // the painter that every context on one image shares
     // into or reads the pixels writes them out first.
     std::vector<PendingFill> pending;
     HeldShapes held;  // waits the same way (only while no fill waits)
-    bool waiting() const { return !pending.empty() || held.count != 0; }
+    bool waiting() const { return !pending.empty() || held.holding(); }
 };
 
 struct DCState {

@@ -120,7 +120,7 @@ void bresenhamStep(T& err, T& x, T& y, const T dx, const T dy, const int sx, con
 // Culled, the pixels that cover (per column) holds are left out: (x, y) is the first pixel and
 // sy the direction down the rows.
 template <bool Culled>
-void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff_t stepY, const int sx, const int dx,
+inline __attribute__((always_inline)) void solidSteps(uint32_t* __restrict bits, std::ptrdiff_t at, const std::ptrdiff_t stepY, const int sx, const int dx,
                 const int dy, int err, const int n, const uint32_t on, int x = 0, int y = 0, const int sy = 0,
                 const Cover* cover = nullptr)
 {
@@ -283,6 +283,7 @@ void plotWideLine(uint32_t* bits, int stride, int w, int h, QPoint a, QPoint b, 
 // What may wait on a surface at most (the polygons' rows of bits, a line in 20 bytes).
 constexpr std::size_t kMostHeldPolygons = 16, kMostHeldBytes = std::size_t(8) << 20;
 constexpr std::size_t kMostHeldLines = std::size_t(1) << 16;
+constexpr int kLongColumn = 64;  // a line along a column this long waits by itself
 
 }  // namespace
 
@@ -299,12 +300,28 @@ bool directLine(DCData& dc, QPoint a, QPoint b)
     const int stride = raster->stride, w = raster->width, h = raster->height;
     uint32_t on = pixelOf(o->pen.lopnColor);
     HeldShapes& held = dc.surface->held;
-    if (held.count != 0 && width <= 1 && o->pen.lopnStyle == PS_SOLID && unsigned(a.x()) < unsigned(w) &&
-        unsigned(a.y()) < unsigned(h) && unsigned(b.x()) < unsigned(w) && unsigned(b.y()) < unsigned(h) &&
-        held.lines.size() < kMostHeldLines) {
-        // a solid line after a held polygon waits with it
+    // (a short line along a column, the side of a marker, waits only where others already do:
+    // it costs less drawn at once than waiting)
+    const bool column = a.x() == b.x() && dc.surface->pending.empty() &&
+                        (!held.lines.empty() || std::abs(b.y() - a.y()) >= kLongColumn);
+    if ((held.count != 0 || column) && width <= 1 &&
+        o->pen.lopnStyle == PS_SOLID && unsigned(a.x()) < unsigned(w) && unsigned(a.y()) < unsigned(h) &&
+        unsigned(b.x()) < unsigned(w) && unsigned(b.y()) < unsigned(h) && held.lines.size() < kMostHeldLines) {
+        // a solid line after a held polygon waits with it; one along a column (the grid under
+        // a chart's areas) waits for areas to come
         if (a == b)
             return true;
+        // the box of its pixels: along a column from a to the one before b (only such lines
+        // wait by themselves, and only their box is asked for), else b's too
+        const QPoint last = a.x() == b.x() ? b - QPoint(0, a.y() < b.y() ? 1 : -1) : b;
+        if (held.lines.empty()) {
+            held.left = held.right = a.x();
+            held.top = held.bottom = a.y();
+        }
+        held.left = std::min({held.left, a.x(), last.x()});
+        held.right = std::max({held.right, a.x(), last.x()});
+        held.top = std::min({held.top, a.y(), last.y()});
+        held.bottom = std::max({held.bottom, a.y(), last.y()});
         held.lines.push_back(HeldLine{a.x(), a.y(), b.x(), b.y(), on});
         drawn(dc);
         return true;
@@ -372,7 +389,7 @@ void fill(Surface& s, int x0, int y0, int x1, int y1, uint32_t v)
     if (x1 < x0 || y1 < y0)
         return;
     if (x1 - x0 < kNarrow) {
-        if (s.held.count != 0)
+        if (s.held.holding())
             flushHeld(s);  // (the fills waiting are written after the held shapes)
         if (s.pending.size() >= kMostWaiting)
             flushFills(s);
@@ -807,6 +824,15 @@ inline Cover joined(Cover a, Cover b)
     return a.end - a.top >= b.end - b.top ? a : b;
 }
 
+// A held line written at once.
+void wholeLine(const Raster& r, const HeldLine& l)
+{
+    const int dx = std::abs(l.bx - l.ax), dy = -std::abs(l.by - l.ay);
+    const int sx = l.ax < l.bx ? 1 : -1, sy = l.ay < l.by ? 1 : -1;
+    solidSteps<false>(r.bits, std::ptrdiff_t(l.ay) * r.stride + l.ax, std::ptrdiff_t(sy) * r.stride, sx, dx, dy,
+                      dx + dy, std::max(dx, -dy), l.on);
+}
+
 // A held line, less the pixels that cover holds: none where cover holds every row of it in
 // every column of it.
 void culledLine(const Raster& r, const HeldLine& l, const Cover* cover)
@@ -835,6 +861,13 @@ void flushHeld(Surface& s)
     HeldShapes& held = s.held;
     const Raster& r = s.raster;
     const std::size_t count = held.count, w = std::size_t(r.width);
+    if (count == 0) {
+        // lines alone: as they came
+        for (const HeldLine& l : held.lines)
+            wholeLine(r, l);
+        held.lines.clear();
+        return;
+    }
     // cover i: what polygons i .. count - 1 cover (count: nothing)
     held.cover.resize((count + 1) * w);
     Cover* const cover = held.cover.data();
@@ -846,6 +879,8 @@ void flushHeld(Surface& s)
         for (std::size_t x = 0; x < w; ++x)
             mine[x] = joined(own[x], after[x]);
     }
+    for (std::size_t k = 0; k < held.polygons[0].firstLine; ++k)
+        culledLine(r, held.lines[k], cover);
     for (std::size_t i = 0; i < count; ++i) {
         HeldPolygon& p = held.polygons[i];
         fillRowsAlternate(r, p);

@@ -162,11 +162,22 @@ bool directGlyphs(DCData& dc, const QPainter& p, Shaped& sh, const QFont& f, int
     return true;
 }
 
+// Whether text drawn on dc within box (device pixels) leaves alone every pixel that waits on
+// its image: then what waits need not be written first. Only lines waiting by themselves are
+// looked at (their box is kept as they come).
+bool clearOfWaiting(const DCData& dc, const QRect& box)
+{
+    const Surface* s = dc.surface;
+    if (!s || !s->pending.empty() || s->held.count != 0 || s->held.lines.empty())
+        return false;
+    const HeldShapes& h = s->held;
+    return box.right() < h.left || box.left() > h.right || box.bottom() < h.top || box.top() > h.bottom;
+}
+
 BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std::string& bytes, const int* dx)
 {
-    QPainter* p = painterOf(dc);
-    if (!p)
-        return dc.type == DCType::Info;
+    if (dc.type == DCType::Info)
+        return TRUE;
     Object* fo = object(dc.st.font, Kind::Font);
     if (!fo)
         fo = object(kStockBase + SYSTEM_FONT);
@@ -197,11 +208,37 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
     case TA_BASELINE: top -= ascent; break;
     default: break;
     }
+    QRect box = rc ? devRect(dc.st, rc->left, rc->top, rc->right, rc->bottom) : QRect();
+    // The pixels the text may touch: the glyphs' own where they are known (from an earlier
+    // drawing), else their boxes with room around them, or the cell and a font height around it
+    // for text drawn character by character; and the boxes it fills.
+    QRect touched;
+    if (!dx) {
+        layOut(sh, f, bytes);
+        if (sh.pixels == Shaped::Pixels::Taken) {
+            for (const Shaped::Span& span : sh.spans)
+                touched |= QRect(QPoint(left + span.dx0, top + ascent + span.dy), QPoint(left + span.dx1, top + ascent + span.dy));
+        } else {
+            QRectF glyphs;
+            for (const QGlyphRun& run : sh.runs)
+                glyphs |= run.boundingRect();
+            const int margin = 4 + height / 2;
+            touched = glyphs.translated(left, top + ascent - sh.lineAscent).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        }
+    } else {
+        touched = QRect(left, top, std::max(width, 0), height).adjusted(-pixels, -pixels, pixels, pixels);
+    }
+    if (dc.st.bkMode == OPAQUE && width > 0)
+        touched |= QRect(left, top, width, height);
+    if ((options & ETO_OPAQUE) && rc)
+        touched |= box;
+    QPainter* p = clearOfWaiting(dc, touched) ? beginPainter(dc) : painterOf(dc);
+    if (!p)
+        return dc.type == DCType::Info;
     if (useCP && (dc.st.align & 6) == TA_LEFT)
         dc.st.pos.x = unmapX(dc.st, left + width);
 
     bool clipped = (options & ETO_CLIPPED) && rc;
-    QRect box = rc ? devRect(dc.st, rc->left, rc->top, rc->right, rc->bottom) : QRect();
     if (clipped) {
         p->save();
         p->setClipRect(box, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
