@@ -551,6 +551,13 @@ namespace {
 class FloorSteps {
 public:
     FloorSteps(int64_t n, int64_t d, int64_t s) : d_(d), sq_(floorDiv(s, d)), sr_(s - sq_ * d), q_(floorDiv(n, d)), r_(n - q_ * d) {}
+    // n = dy - ax, d = 2 ax, s = 2 dy for 0 < ax < dy, from the one division dy = q ax + r:
+    // s = q d + 2 r, and n = (q - 1) ax + r is (q - 1) / 2 times d and the rest
+    static FloorSteps steep(int64_t dy, int64_t ax)
+    {
+        const int64_t q = dy / ax, r = dy % ax, half = (q - 1) / 2;
+        return FloorSteps(2 * ax, q, 2 * r, half, dy - ax - half * 2 * ax);
+    }
     void step()
     {
         q_ += sq_;
@@ -564,6 +571,7 @@ public:
     int64_t ceil() const { return q_ + (r_ != 0 ? 1 : 0); }
 
 private:
+    FloorSteps(int64_t d, int64_t sq, int64_t sr, int64_t q, int64_t r) : d_(d), sq_(sq), sr_(sr), q_(q), r_(r) {}
     int64_t d_, sq_, sr_, q_, r_;  // s = sq d + sr and n = q d + r, with 0 <= sr, r < d
 };
 
@@ -609,19 +617,26 @@ void edgeSteps(const Sink& out, QPoint a, QPoint b, int dw, int w, int h)
         if (x < w)
             out(WindingStep{y, int(x), d});
     };
-    const int64_t first = column(ya), last = column(yb - 1);
+    // A steep edge within the image's rows and columns starts in its first corner's column and
+    // ends in its second's (its offsets from the corners stay under half a pixel there), and
+    // the rows where it changes column follow from one division.
+    const bool steep = ya == y0 && yb == y1 && a.x() >= 0 && a.x() <= w && b.x() >= 0 && b.x() <= w &&
+                       std::llabs(dx) < dy;
+    const int64_t first = steep ? a.x() : column(ya), last = steep ? b.x() : column(yb - 1);
     put(ya, first, dw);
     if (std::llabs(last - first) < int64_t(yb - ya)) {
         // at most one column further from row to row: the row of each new column
         if (dx > 0) {
-            FloorSteps k(first * den - base, 2 * dx, den);  // for x: ((x - 1) den - base) / 2 dx
+            // for x: ((x - 1) den - base) / 2 dx
+            FloorSteps k = steep ? FloorSteps::steep(dy, dx) : FloorSteps(first * den - base, 2 * dx, den);
             for (int64_t x = first + 1; x <= last; ++x, k.step()) {
                 const int y = int(std::max<int64_t>(ya, y0 + k.floor() + 1));
                 put(y, x - 1, -dw);
                 put(y, x, dw);
             }
         } else if (dx < 0) {
-            FloorSteps k(base - (first - 1) * den, -2 * dx, den);  // for x: (base - x den) / -2 dx
+            // for x: (base - x den) / -2 dx
+            FloorSteps k = steep ? FloorSteps::steep(dy, -dx) : FloorSteps(base - (first - 1) * den, -2 * dx, den);
             for (int64_t x = first - 1; x >= last; --x, k.step()) {
                 const int y = int(std::max<int64_t>(ya, y0 + k.ceil()));
                 put(y, x + 1, -dw);
