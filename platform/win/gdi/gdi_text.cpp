@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -216,8 +217,16 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
     if (!dx) {
         layOut(sh, f, bytes);
         if (sh.pixels == Shaped::Pixels::Taken) {
-            for (const Shaped::Span& span : sh.spans)
-                touched |= QRect(QPoint(left + span.dx0, top + ascent + span.dy), QPoint(left + span.dx1, top + ascent + span.dy));
+            if (!sh.spans.empty()) {
+                int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+                for (const Shaped::Span& span : sh.spans) {
+                    x0 = std::min(x0, span.dx0);
+                    x1 = std::max(x1, span.dx1);
+                    y0 = std::min(y0, span.dy);
+                    y1 = std::max(y1, span.dy);
+                }
+                touched = QRect(QPoint(left + x0, top + ascent + y0), QPoint(left + x1, top + ascent + y1));
+            }
         } else {
             QRectF glyphs;
             for (const QGlyphRun& run : sh.runs)
