@@ -16,6 +16,32 @@
 
 namespace {
 
+// Whole numbers from lo to hi from a seed: the same ones on every run.
+class Seeded {
+public:
+    explicit Seeded(uint32_t seed) : seed_(seed) {}
+    int operator()(int lo, int hi)
+    {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return lo + int((seed_ >> 8) % uint32_t(hi - lo + 1));
+    }
+
+private:
+    uint32_t seed_;
+};
+
+// The polygon filled in colour c by the mode, without a border.
+void fillPolygon(HDC dc, const std::vector<POINT>& pts, COLORREF c, bool winding)
+{
+    HBRUSH brush = CreateSolidBrush(c);
+    HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
+    Polygon(dc, pts.data(), int(pts.size()));
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+}
+
 // An image of the given format on a green ground, a context on it and the drawing done.
 QImage drawn(QImage::Format format, int w, int h, const std::function<void(HDC)>& draw)
 {
@@ -198,11 +224,8 @@ TEST(GdiDirect, DrawingKeepsToTheUpdateAreaTheClipRegionAndTheImage)
 TEST(GdiDirect, ManyNarrowFillsComeOutAsIfWrittenOneByOne)
 {
     constexpr int w = 150, h = 140;
-    unsigned seed = 12345;
-    auto rnd = [&](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return int((seed >> 8) % unsigned(n));
-    };
+    Seeded next(12345);
+    auto rnd = [&](int n) { return next(0, n - 1); };
     struct Box {
         int l, t, r, b;
         COLORREF pen, brush;
@@ -286,11 +309,8 @@ TEST(GdiDirect, SolidLinesTakeBresenhamsPixelsOnEverySlope)
             }
         }
     };
-    unsigned seed = 99;
-    auto rnd = [&](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return int((seed >> 8) % unsigned(n));
-    };
+    Seeded next(99);
+    auto rnd = [&](int n) { return next(0, n - 1); };
     for (int i = 0; i < 400; ++i) {
         // every eighth along a row, both ways
         const int x0 = rnd(w), y0 = rnd(h), x1 = i % 4 == 0 ? rnd(w) : std::clamp(x0 + rnd(9) - 4, 0, w - 1),
@@ -343,11 +363,7 @@ TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
     // Random figures of 3 to 40 corners, some reaching far off the image, and the areas of a
     // chart with many corners in each column, in both fill modes; now and then on an image some
     // rows of which are several 64-pixel words wide.
-    uint32_t seed = 12345;
-    auto next = [&](int lo, int hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
-    };
+    Seeded next(12345);
     for (int round = 0; round < 400; ++round) {
         const int w = round % 8 == 5 ? next(60, 260) : next(1, 48), h = next(1, 40);
         std::vector<POINT> pts;
@@ -363,15 +379,8 @@ TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
                 pts.push_back(POINT{next(-reach, w + reach), next(-reach, h + reach)});
         }
         for (bool winding : {false, true}) {
-            QImage got = drawn(QImage::Format_RGB32, w, h, [&](HDC dc) {
-                HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-                HGDIOBJ oldBrush = SelectObject(dc, red), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-                SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
-                Polygon(dc, pts.data(), int(pts.size()));
-                SelectObject(dc, oldBrush);
-                SelectObject(dc, oldPen);
-                DeleteObject(red);
-            });
+            QImage got = drawn(QImage::Format_RGB32, w, h,
+                               [&](HDC dc) { fillPolygon(dc, pts, RGB(255, 0, 0), winding); });
             ASSERT_TRUE(got == byTheRule(pts, w, h, winding))
                 << "round " << round << (winding ? " winding" : " alternate") << ", " << pts.size() << " corners";
         }
@@ -387,11 +396,7 @@ TEST(GdiDirect, PolygonsFillByTheirRuleWhateverTheirShape)
 // them, and more areas than wait at once.
 TEST(GdiDirect, AreasAndTheLinesOverThemComeOutAsIfDrawnOneByOne)
 {
-    uint32_t seed = 4711;
-    auto next = [&](int lo, int hi) {
-        seed = seed * 1103515245u + 12345u;
-        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
-    };
+    Seeded next(4711);
     for (int scene = 0; scene < 1000; ++scene) {
         const int w = next(20, 260), h = next(20, 200);
         std::vector<std::function<void(HDC)>> calls;
@@ -408,15 +413,7 @@ TEST(GdiDirect, AreasAndTheLinesOverThemComeOutAsIfDrawnOneByOne)
         };
         auto polygon = [&](std::vector<POINT> pts, bool winding) {
             const COLORREF c = colour();
-            calls.push_back([=](HDC dc) {
-                HBRUSH brush = CreateSolidBrush(c);
-                HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-                SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
-                Polygon(dc, pts.data(), int(pts.size()));
-                SelectObject(dc, oldBrush);
-                SelectObject(dc, oldPen);
-                DeleteObject(brush);
-            });
+            calls.push_back([=](HDC dc) { fillPolygon(dc, pts, c, winding); });
         };
         auto text = [&](int x, int y) {
             const COLORREF c = colour();

@@ -66,7 +66,7 @@ struct HeldShapes {
     std::size_t count = 0;
     std::size_t bytes = 0;  // of the waiting polygons' rows of bits
     std::vector<HeldLine> lines;
-    int left = 0, top = 0, right = -1, bottom = -1;  // the box of the lines' pixels
+    int left = 0, top = 0, right = -1, bottom = -1;  // while no polygon waits: the lines' box
     std::vector<Cover> cover;  // the flush's: per polygon and column, rows it or a later one covers
     bool holding() const { return count != 0 || !lines.empty(); }
 };

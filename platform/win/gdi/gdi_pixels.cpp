@@ -311,17 +311,19 @@ bool directLine(DCData& dc, QPoint a, QPoint b)
         // a chart's areas) waits for areas to come
         if (a == b)
             return true;
-        // the box of its pixels: along a column from a to the one before b (only such lines
-        // wait by themselves, and only their box is asked for), else b's too
-        const QPoint last = a.x() == b.x() ? b - QPoint(0, a.y() < b.y() ? 1 : -1) : b;
-        if (held.lines.empty()) {
-            held.left = held.right = a.x();
-            held.top = held.bottom = a.y();
+        if (held.count == 0) {
+            // waiting by itself (along a column): the box of its pixels, from a to the one
+            // before b, for text that may pass them by
+            const int lastY = b.y() - (a.y() < b.y() ? 1 : -1);
+            if (held.lines.empty()) {
+                held.left = held.right = a.x();
+                held.top = held.bottom = a.y();
+            }
+            held.left = std::min(held.left, a.x());
+            held.right = std::max(held.right, a.x());
+            held.top = std::min({held.top, a.y(), lastY});
+            held.bottom = std::max({held.bottom, a.y(), lastY});
         }
-        held.left = std::min({held.left, a.x(), last.x()});
-        held.right = std::max({held.right, a.x(), last.x()});
-        held.top = std::min({held.top, a.y(), last.y()});
-        held.bottom = std::max({held.bottom, a.y(), last.y()});
         held.lines.push_back(HeldLine{a.x(), a.y(), b.x(), b.y(), on});
         drawn(dc);
         return true;
@@ -544,7 +546,6 @@ bool directRectangle(DCData& dc, int l, int t, int r, int b)
 }
 
 namespace {
-
 
 // n / d rounded down and up (d > 0), for an n that grows by s at each step: one division at the
 // start, then an addition and a comparison per step.
@@ -839,15 +840,6 @@ inline Cover joined(Cover a, Cover b)
     return a.end - a.top >= b.end - b.top ? a : b;
 }
 
-// A held line written at once.
-void wholeLine(const Raster& r, const HeldLine& l)
-{
-    const int dx = std::abs(l.bx - l.ax), dy = -std::abs(l.by - l.ay);
-    const int sx = l.ax < l.bx ? 1 : -1, sy = l.ay < l.by ? 1 : -1;
-    solidSteps<false>(r.bits, std::ptrdiff_t(l.ay) * r.stride + l.ax, std::ptrdiff_t(sy) * r.stride, sx, dx, dy,
-                      dx + dy, std::max(dx, -dy), l.on);
-}
-
 // A held line, less the pixels that cover holds: none where cover holds every row of it in
 // every column of it.
 void culledLine(const Raster& r, const HeldLine& l, const Cover* cover)
@@ -879,7 +871,8 @@ void flushHeld(Surface& s)
     if (count == 0) {
         // lines alone: as they came
         for (const HeldLine& l : held.lines)
-            wholeLine(r, l);
+            plotLine(r.bits, r.stride, r.width, r.height, QPoint(l.ax, l.ay), QPoint(l.bx, l.by), l.on, nullptr, false,
+                     0, false);
         held.lines.clear();
         return;
     }
@@ -907,10 +900,6 @@ void flushHeld(Surface& s)
     held.bytes = 0;
     held.lines.clear();
 }
-
-namespace {
-
-}  // namespace
 
 // A polygon with a null pen and a solid brush, filled by the poly-fill mode: a pixel is inside
 // when its centre is; a centre on an edge belongs to the pixels right of it (the left edge is

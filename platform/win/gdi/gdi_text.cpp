@@ -6,7 +6,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -42,6 +41,7 @@ struct Shaped {
         int dy, dx0, dx1;  // dx1 inclusive
     };
     std::vector<Span> spans;
+    QRect ink;  // the box of the spans, in the same terms (empty: none)
 };
 
 Shaped& shapedText(Object& font, int pixels, const char* text, std::size_t n)
@@ -87,6 +87,17 @@ void layOut(Shaped& sh, const QFont& f, const std::string& bytes)
     sh.laidOut = true;
 }
 
+// The laid-out glyphs' boxes, relative to the text's left end on its baseline, with room around
+// them for what a glyph sets beyond its box.
+QRect glyphRoom(const Shaped& sh)
+{
+    QRectF glyphs;
+    for (const QGlyphRun& run : sh.runs)
+        glyphs |= run.boundingRect();
+    const int margin = 4 + (sh.ascent + sh.descent) / 2;
+    return glyphs.translated(0, -sh.lineAscent).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
 // The pixels that the painter sets when it draws the laid-out glyphs of sh with font f and the
 // render hints of `like` into an image of the format, its left end on the baseline at a whole
 // pixel: the glyphs are drawn once into an image of their own, white on black, at the same
@@ -95,11 +106,7 @@ void layOut(Shaped& sh, const QFont& f, const std::string& bytes)
 void glyphPixels(Shaped& sh, const QFont& f, const QPainter& like, QImage::Format format)
 {
     sh.pixels = Shaped::Pixels::PainterOnly;
-    QRectF glyphs;
-    for (const QGlyphRun& run : sh.runs)
-        glyphs |= run.boundingRect();
-    const int margin = 4 + (sh.ascent + sh.descent) / 2;
-    const QRect area = glyphs.translated(0, -sh.lineAscent).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    const QRect area = glyphRoom(sh);
     if (area.isEmpty() || int64_t(area.width()) * area.height() > (int64_t(1) << 22))
         return;
     constexpr QRgb kOff = 0xFF000000, kOn = 0xFFFFFFFF;
@@ -131,6 +138,8 @@ void glyphPixels(Shaped& sh, const QFont& f, const QPainter& like, QImage::Forma
             spans.push_back(Shaped::Span{sy + area.top(), from + area.left(), sx + area.left()});
         }
     }
+    for (const Shaped::Span& span : spans)
+        sh.ink |= QRect(QPoint(span.dx0, span.dy), QPoint(span.dx1, span.dy));
     sh.spans = std::move(spans);
     sh.pixels = Shaped::Pixels::Taken;
 }
@@ -163,16 +172,13 @@ bool directGlyphs(DCData& dc, const QPainter& p, Shaped& sh, const QFont& f, int
     return true;
 }
 
-// Whether text drawn on dc within box (device pixels) leaves alone every pixel that waits on
-// its image: then what waits need not be written first. Only lines waiting by themselves are
-// looked at (their box is kept as they come).
-bool clearOfWaiting(const DCData& dc, const QRect& box)
+// The lines that wait by themselves on dc's image (their box is kept as they come), or none.
+const HeldShapes* linesAlone(const DCData& dc)
 {
     const Surface* s = dc.surface;
     if (!s || !s->pending.empty() || s->held.count != 0 || s->held.lines.empty())
-        return false;
-    const HeldShapes& h = s->held;
-    return box.right() < h.left || box.left() > h.right || box.bottom() < h.top || box.top() > h.bottom;
+        return nullptr;
+    return &s->held;
 }
 
 BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std::string& bytes, const int* dx)
@@ -210,38 +216,30 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
     default: break;
     }
     QRect box = rc ? devRect(dc.st, rc->left, rc->top, rc->right, rc->bottom) : QRect();
-    // The pixels the text may touch: the glyphs' own where they are known (from an earlier
-    // drawing), else their boxes with room around them, or the cell and a font height around it
-    // for text drawn character by character; and the boxes it fills.
-    QRect touched;
-    if (!dx) {
+    if (!dx)
         layOut(sh, f, bytes);
-        if (sh.pixels == Shaped::Pixels::Taken) {
-            if (!sh.spans.empty()) {
-                int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
-                for (const Shaped::Span& span : sh.spans) {
-                    x0 = std::min(x0, span.dx0);
-                    x1 = std::max(x1, span.dx1);
-                    y0 = std::min(y0, span.dy);
-                    y1 = std::max(y1, span.dy);
-                }
-                touched = QRect(QPoint(left + x0, top + ascent + y0), QPoint(left + x1, top + ascent + y1));
-            }
-        } else {
-            QRectF glyphs;
-            for (const QGlyphRun& run : sh.runs)
-                glyphs |= run.boundingRect();
-            const int margin = 4 + height / 2;
-            touched = glyphs.translated(left, top + ascent - sh.lineAscent).toAlignedRect().adjusted(-margin, -margin, margin, margin);
-        }
-    } else {
-        touched = QRect(left, top, std::max(width, 0), height).adjusted(-pixels, -pixels, pixels, pixels);
+    // Lines waiting by themselves need not be written first where the text cannot touch them:
+    // the glyphs' own pixels where an earlier drawing took them, else their boxes with room
+    // around them, or for text drawn character by character the cell and a font height around
+    // it; and the boxes the text fills.
+    QPainter* p = nullptr;
+    if (const HeldShapes* lines = linesAlone(dc)) {
+        QRect touched;
+        if (dx)
+            touched = QRect(left, top, std::max(width, 0), height).adjusted(-pixels, -pixels, pixels, pixels);
+        else
+            touched = (sh.pixels == Shaped::Pixels::Taken ? sh.ink : glyphRoom(sh)).translated(left, top + ascent);
+        if (dc.st.bkMode == OPAQUE && width > 0)
+            touched |= QRect(left, top, width, height);
+        if ((options & ETO_OPAQUE) && rc)
+            touched |= box;
+        const bool clear = touched.right() < lines->left || touched.left() > lines->right ||
+                           touched.bottom() < lines->top || touched.top() > lines->bottom;
+        if (clear)
+            p = beginPainter(dc);
     }
-    if (dc.st.bkMode == OPAQUE && width > 0)
-        touched |= QRect(left, top, width, height);
-    if ((options & ETO_OPAQUE) && rc)
-        touched |= box;
-    QPainter* p = clearOfWaiting(dc, touched) ? beginPainter(dc) : painterOf(dc);
+    if (!p)
+        p = painterOf(dc);
     if (!p)
         return dc.type == DCType::Info;
     if (useCP && (dc.st.align & 6) == TA_LEFT)
@@ -266,7 +264,6 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
             cx += lenX(dc.st, dx[i]);
         }
     } else {
-        layOut(sh, f, bytes);
         if (!directGlyphs(dc, *p, sh, f, left, top + ascent)) {
             const QPointF origin(left, top + ascent - sh.lineAscent);
             for (const QGlyphRun& run : sh.runs)
