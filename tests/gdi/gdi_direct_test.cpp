@@ -108,6 +108,23 @@ TEST(GdiDirect, RectangleGivesThePaintersPixelsForEveryBox)
                                 return;  // one differing box tells enough
 }
 
+// Wide fills are written a cache line at a time, whatever column they start and end on.
+TEST(GdiDirect, WideFillsGiveThePaintersPixelsFromEveryColumn)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(200, 30, 90));
+    bool same = true;  // one differing fill tells enough
+    for (int l = 0; l < 18 && same; ++l)
+        for (int width : {64, 65, 70, 79, 80, 81, 150})
+            same = same && sameAsPainter(240, 3,
+                                         [&](HDC dc) {
+                                             const RECT rc{l, 1, l + width, 2};
+                                             FillRect(dc, &rc, brush);
+                                         },
+                                         "fill from column " + std::to_string(l) + ", " + std::to_string(width) +
+                                             " wide");
+    DeleteObject(brush);
+}
+
 TEST(GdiDirect, RectangleLeavesOutTheRightAndBottomEdges)
 {
     QImage image = drawn(QImage::Format_RGB32, 12, 12, [](HDC dc) {

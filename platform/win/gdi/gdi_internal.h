@@ -68,6 +68,7 @@ struct HeldShapes {
     std::vector<HeldLine> lines;
     int left = 0, top = 0, right = -1, bottom = -1;  // while no polygon waits: the lines' box
     std::vector<Cover> cover;  // the flush's: per polygon and column, rows it or a later one covers
+    std::vector<uint64_t> taken;  // the flush's: a bit per pixel, filled by a later polygon
     bool holding() const { return count != 0 || !lines.empty(); }
 };
 

@@ -341,6 +341,35 @@ bool directLine(DCData& dc, QPoint a, QPoint b)
     return true;
 }
 
+namespace {
+
+bool hasMaskedStores()
+{
+    static const bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("pclmul");
+    return masked;
+}
+
+// n pixels (at least 16) of each of rows rows from first on, a cache line at a time: the store
+// of a line needs no read of it when the line is written whole.
+__attribute__((target("avx512f"))) void fillRowsByLines(uint32_t* first, std::size_t stride, int rows, int n,
+                                                        uint32_t v)
+{
+    const __m512i pixels = _mm512_set1_epi32(int(v));
+    for (int y = 0; y < rows; ++y, first += stride) {
+        uint32_t* p = first;
+        uint32_t* const end = first + n;
+        // up to the first cache line, then whole lines, then the rest
+        const int head = int((64 - reinterpret_cast<uintptr_t>(p) % 64) % 64 / 4);
+        _mm512_mask_storeu_epi32(p, __mmask16((1u << head) - 1), pixels);
+        p += head;
+        for (; p + 16 <= end; p += 16)
+            _mm512_store_si512(p, pixels);
+        _mm512_mask_storeu_epi32(p, __mmask16((1u << (end - p)) - 1), pixels);
+    }
+}
+
+}  // namespace
+
 // Fills columns x0 .. x1 of rows y0 .. y1 (inclusive; nothing where x1 < x0 or y1 < y0) with v,
 // clipped to the image.
 void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, int y1, uint32_t v)
@@ -367,6 +396,8 @@ void fillSpan(uint32_t* bits, int stride, int w, int h, int x0, int y0, int x1, 
     } else if (n < 64) {
         for (int y = y0; y <= y1; ++y)
             fillPixels(row(y), n, v);
+    } else if (hasMaskedStores()) {
+        fillRowsByLines(row(y0), std::size_t(stride), y1 - y0 + 1, n, v);
     } else {
         for (int y = y0; y <= y1; ++y)
             std::fill_n(row(y), n, v);
@@ -794,11 +825,81 @@ __attribute__((target_clones("avx2", "default"))) void fillRowsAlternateBySpans(
 
 void fillRowsAlternate(const Raster& r, HeldPolygon& p)
 {
-    static const bool masked = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("pclmul");
-    if (masked)
+    if (hasMaskedStores())
         fillRowsByParity<true>(r, p);
     else
         fillRowsAlternateBySpans(r, p);
+}
+
+// Where areas lie over each other, most of a polygon's pixels are taken by later ones, and
+// writing them only to write them again is most of the fill's cost. So the waiting polygons are
+// first gone through from the last back to the first, keeping a bit per pixel for what the
+// later ones fill: each one's rows of flips become the words of the pixels that it fills and no
+// later one does (the flips are used up).
+// Written in the order of the calls, each polygon then writes only those pixels; the others
+// get their colour from a later polygon, after any line drawn between the two.
+__attribute__((target("avx512f,pclmul"))) void ownPixels(const Raster& r, HeldShapes& held)
+{
+    const std::size_t words = std::size_t(r.width + 63) / 64;
+    const uint64_t lastWord = (r.width % 64) != 0 ? (uint64_t(1) << (r.width % 64)) - 1 : ~uint64_t(0);
+    int top = r.height, end = 0;
+    for (std::size_t i = 0; i < held.count; ++i) {
+        top = std::min(top, held.polygons[i].top);
+        end = std::max(end, std::min(held.polygons[i].bottom + 1, r.height));
+    }
+    if (top >= end)
+        return;
+    held.taken.assign(std::size_t(end - top) * words, 0);
+    const __m128i ones = _mm_set1_epi64x(-1);
+    for (std::size_t i = held.count; i-- > 0;) {
+        HeldPolygon& p = held.polygons[i];
+        uint64_t* const odd = p.odd.data();
+        uint64_t* row = p.flips.data();
+        const int last = std::min(p.bottom + 1, r.height);
+        for (int y = p.top; y < last; ++y, row += words) {
+            uint64_t* const taken = held.taken.data() + std::size_t(y - top) * words;
+            uint64_t carry = 0;  // all ones while inside at the word's start
+            for (std::size_t k = 0; k < words; ++k) {
+                uint64_t m = odd[k] ^= row[k];
+                if (m == 0 && carry == 0) {
+                    row[k] = 0;
+                    continue;
+                }
+                // the prefix XOR is the carry-less product with all ones
+                m = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(m)), ones, 0))) ^ carry;
+                carry = uint64_t(0) - (m >> 63);
+                if (k + 1 == words)
+                    m &= lastWord;
+                row[k] = m & ~taken[k];
+                taken[k] |= m;
+            }
+        }
+    }
+}
+
+// The pixels that ownPixels left to p.
+__attribute__((target("avx512f"))) void fillOwnPixels(const Raster& r, const HeldPolygon& p)
+{
+    const std::size_t words = std::size_t(r.width + 63) / 64;
+    const __m512i pixels = _mm512_set1_epi32(int(p.v));
+    const uint64_t* own = p.flips.data();
+    for (int y = p.top; y < std::min(p.bottom + 1, r.height); ++y, own += words) {
+        uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
+        for (std::size_t k = 0; k < words; ++k) {
+            uint64_t m = own[k];
+            if (m == 0)
+                continue;
+            uint32_t* const at = row + k * 64;
+            if (m == ~uint64_t(0)) {
+                for (int q = 0; q < 4; ++q)
+                    _mm512_storeu_si512(at + 16 * q, pixels);
+                continue;
+            }
+            for (int q = 0; q < 4; ++q, m >>= 16)
+                if (const __mmask16 part = __mmask16(m & 0xFFFF))
+                    _mm512_mask_storeu_epi32(at + 16 * q, part, pixels);
+        }
+    }
 }
 
 // Per column, rows that the polygon dev surely covers, where it is an area under (or over) a
@@ -887,11 +988,17 @@ void flushHeld(Surface& s)
         for (std::size_t x = 0; x < w; ++x)
             mine[x] = joined(own[x], after[x]);
     }
+    const bool owned = count > 1 && hasMaskedStores();
+    if (owned)
+        ownPixels(r, held);
     for (std::size_t k = 0; k < held.polygons[0].firstLine; ++k)
         culledLine(r, held.lines[k], cover);
     for (std::size_t i = 0; i < count; ++i) {
         HeldPolygon& p = held.polygons[i];
-        fillRowsAlternate(r, p);
+        if (owned)
+            fillOwnPixels(r, p);
+        else
+            fillRowsAlternate(r, p);
         const std::size_t end = i + 1 < count ? held.polygons[i + 1].firstLine : held.lines.size();
         for (std::size_t k = p.firstLine; k < end; ++k)
             culledLine(r, held.lines[k], cover + (i + 1) * w);
