@@ -441,13 +441,31 @@ TEST(GdiDirect, AreasAndTheLinesOverThemComeOutAsIfDrawnOneByOne)
                 TextOut(dc, x, y, label.c_str(), int(label.size()));
             });
         };
-        // a grid along the columns with labels between its lines, anywhere (over the lines at
-        // times), as the category axis draws them before the areas
-        for (int i = 0, n = next(0, 12); i < n; ++i) {
-            const int x = next(0, w - 1), y = next(0, h / 2);
-            line(POINT{x, y}, POINT{x, next(y + 1, h - 1)}, PS_SOLID, colour());
-            if (next(0, 2) == 0)
-                text(next(-10, w), next(-10, h));
+        if (scene % 3 != 0 || h < 100) {
+            // a grid along the columns with labels between its lines, anywhere (over the lines
+            // at times), as the category axis draws them before the areas
+            for (int i = 0, n = next(0, 12); i < n; ++i) {
+                const int x = next(0, w - 1), y = next(0, h / 2);
+                line(POINT{x, y}, POINT{x, next(y + 1, h - 1)}, PS_SOLID, colour());
+                if (next(0, 2) == 0)
+                    text(next(-10, w), next(-10, h));
+            }
+        } else {
+            // the grid of a category axis with many points: lines of one colour, in every
+            // column or some, with ticks below them in the same columns that overlap or touch
+            // their lines (and now and then one that stands apart)
+            const COLORREF c = colour();
+            const int n = next(64, 64 + w), axis = next(h / 2, h - 1), apart = scene % 10 == 0 ? next(0, n - 1) : -1;
+            for (int i = 0; i < n; ++i) {
+                const int x = (w - 1) * i / (n - 1);
+                line(POINT{x, next(0, axis / 4)}, POINT{x, axis}, PS_SOLID, c);
+                if (next(0, 2) == 0 || i == apart) {
+                    const int tick = i == apart ? axis + 1 : axis - next(0, 3);
+                    line(POINT{x, tick}, POINT{x, std::min(h - 1, tick + next(1, 6))}, PS_SOLID, c);
+                }
+                if (next(0, 200) == 0)
+                    text(next(-10, w), next(-10, h));
+            }
         }
         // few shapes, where a pixel left out wrongly stays in sight; now and then more than wait
         for (int shape = 0, shapes = scene % 10 == 9 ? next(12, 20) : next(1, 3); shape < shapes; ++shape) {

@@ -69,6 +69,8 @@ struct HeldShapes {
     int left = 0, top = 0, right = -1, bottom = -1;  // while no polygon waits: the lines' box
     std::vector<Cover> cover;  // the flush's: per polygon and column, rows it or a later one covers
     std::vector<uint64_t> taken;  // the flush's: a bit per pixel, filled by a later polygon
+    std::vector<Cover> columnRows;             // the flush's: lines along columns, row by row
+    std::vector<uint64_t> rowBits, rowFlips;
     bool holding() const { return count != 0 || !lines.empty(); }
 };
 

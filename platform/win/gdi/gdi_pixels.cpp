@@ -957,6 +957,79 @@ void culledLine(const Raster& r, const HeldLine& l, const Cover* cover)
                      dx + dy, std::max(dx, -dy), l.on, l.ax, l.ay, sy, cover);
 }
 
+// The first n held lines, less what cover holds, where they are many lines of one colour along
+// columns, those in one column together one run of rows (the category grid under a chart's
+// areas, and its ticks): row by row rather than line by line, so that the pixels a row gets
+// share its cache lines instead of each taking one of its own. Where a column's run starts and
+// stops showing flips the column's bit in a row of bits per row; a row's pixels are its bits so
+// far, written 16 at a time by masked stores. (In one colour, the order of the lines does not
+// matter.) False, with nothing written, for other lines.
+__attribute__((target("avx512f"))) bool columnLinesByRows(const Raster& r, HeldShapes& held, std::size_t n,
+                                                          const Cover* cover)
+{
+    const std::size_t words = std::size_t(r.width + 63) / 64;
+    const HeldLine* const lines = held.lines.data();
+    // a line's rows: from its start up to its end, which it leaves out
+    auto rows = [](const HeldLine& l) { return l.ay < l.by ? Cover{l.ay, l.by} : Cover{l.by + 1, l.ay + 1}; };
+    std::vector<Cover>& taken = held.columnRows;  // per column, the rows its lines take
+    taken.assign(std::size_t(r.width), Cover{0, 0});
+    int top = r.height, end = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const HeldLine& l = lines[k];
+        if (l.ax != l.bx || l.on != lines[0].on)
+            return false;
+        const Cover mine = rows(l);
+        Cover& t = taken[std::size_t(l.ax)];
+        if (t.top < t.end) {
+            if (mine.top > t.end || t.top > mine.end)
+                return false;  // apart: two runs
+            t = Cover{std::min(t.top, mine.top), std::max(t.end, mine.end)};
+        } else {
+            t = mine;
+        }
+        top = std::min(top, mine.top);
+        end = std::max(end, mine.end);
+    }
+    std::vector<uint64_t>& flips = held.rowFlips;
+    flips.assign(std::size_t(end - top + 1) * words, 0);
+    auto show = [&](int from, int to, int x) {  // rows from .. to - 1 of column x
+        if (from >= to)
+            return;
+        const uint64_t bit = uint64_t(1) << (x % 64);
+        flips[std::size_t(from - top) * words + std::size_t(x) / 64] ^= bit;
+        flips[std::size_t(to - top) * words + std::size_t(x) / 64] ^= bit;
+    };
+    for (int x = 0; x < r.width; ++x) {
+        const Cover mine = taken[std::size_t(x)], c = cover[x];
+        if (c.top >= c.end) {
+            show(mine.top, mine.end, x);
+        } else {
+            show(mine.top, std::min(mine.end, c.top), x);  // above the cover
+            show(std::max(mine.top, c.end), mine.end, x);  // and below it
+        }
+    }
+    std::vector<uint64_t>& bits = held.rowBits;
+    bits.assign(words, 0);
+    const __m512i pixels = _mm512_set1_epi32(int(lines[0].on));
+    const uint64_t* row = flips.data();
+    for (int y = top; y < end; ++y, row += words) {
+        uint32_t* const at = r.bits + std::size_t(y) * std::size_t(r.stride);
+        for (std::size_t k = 0; k < words; ++k) {
+            uint64_t m = bits[k] ^= row[k];
+            for (uint32_t* p = at + k * 64; m != 0; p += 16, m >>= 16)
+                if (const __mmask16 part = __mmask16(m & 0xFFFF))
+                    _mm512_mask_storeu_epi32(p, part, pixels);
+        }
+    }
+    return true;
+}
+
+bool columnsByRows(const Raster& r, HeldShapes& held, std::size_t n, const Cover* cover)
+{
+    constexpr std::size_t kMany = 64;  // fewer lines are as quick one by one
+    return n >= kMany && hasMaskedStores() && columnLinesByRows(r, held, n, cover);
+}
+
 }  // namespace
 
 // The held shapes, in the order of the calls, leaving out the pixels of a line that a later
@@ -991,8 +1064,9 @@ void flushHeld(Surface& s)
     const bool owned = count > 1 && hasMaskedStores();
     if (owned)
         ownPixels(r, held);
-    for (std::size_t k = 0; k < held.polygons[0].firstLine; ++k)
-        culledLine(r, held.lines[k], cover);
+    if (!columnsByRows(r, held, held.polygons[0].firstLine, cover))
+        for (std::size_t k = 0; k < held.polygons[0].firstLine; ++k)
+            culledLine(r, held.lines[k], cover);
     for (std::size_t i = 0; i < count; ++i) {
         HeldPolygon& p = held.polygons[i];
         if (owned)
