@@ -1043,10 +1043,12 @@ void flushHeld(Surface& s)
     const Raster& r = s.raster;
     const std::size_t count = held.count, w = std::size_t(r.width);
     if (count == 0) {
-        // lines alone: as they came
-        for (const HeldLine& l : held.lines)
-            plotLine(r.bits, r.stride, r.width, r.height, QPoint(l.ax, l.ay), QPoint(l.bx, l.by), l.on, nullptr, false,
-                     0, false);
+        // lines alone: as they came (nothing covers them)
+        held.cover.assign(w, Cover{0, 0});
+        if (!columnsByRows(r, held, held.lines.size(), held.cover.data()))
+            for (const HeldLine& l : held.lines)
+                plotLine(r.bits, r.stride, r.width, r.height, QPoint(l.ax, l.ay), QPoint(l.bx, l.by), l.on, nullptr,
+                         false, 0, false);
         held.lines.clear();
         return;
     }
