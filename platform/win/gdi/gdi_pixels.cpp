@@ -741,6 +741,21 @@ __attribute__((target_clones("avx2", "default"))) void fillRowsWinding(PolygonSc
     }
 }
 
+// The 64 pixels from at on whose bits m holds take the pixel value in pixels: by masked stores,
+// 16 at a time, or all at once.
+__attribute__((target("avx512f"))) inline __attribute__((always_inline)) void maskedWord(uint32_t* at, uint64_t m,
+                                                                                      __m512i pixels)
+{
+    if (m == ~uint64_t(0)) {
+        for (int q = 0; q < 4; ++q)
+            _mm512_storeu_si512(at + 16 * q, pixels);
+        return;
+    }
+    for (int q = 0; q < 4; ++q, m >>= 16)
+        if (const __mmask16 part = __mmask16(m & 0xFFFF))
+            _mm512_mask_storeu_epi32(at + 16 * q, part, pixels);
+}
+
 // The pixels inside on a row, 64 at a time, from the columns with an odd count: bit i of the
 // prefix XOR of a word of odd columns tells whether pixel i of it has an odd number of them at or
 // left of it, the parity of the words before carried in. Each word's pixels are then written by
@@ -762,15 +777,7 @@ __attribute__((target("avx512f,pclmul"))) void parityRowMasked(uint32_t* row, co
         carry = uint64_t(0) - (m >> 63);
         if (k + 1 == words && (w % 64) != 0)
             m &= (uint64_t(1) << (w % 64)) - 1;
-        uint32_t* const p = row + k * 64;
-        if (m == ~uint64_t(0)) {
-            for (int q = 0; q < 4; ++q)
-                _mm512_storeu_si512(p + 16 * q, pixels);
-            continue;
-        }
-        for (int q = 0; q < 4; ++q, m >>= 16)
-            if (const __mmask16 part = __mmask16(m & 0xFFFF))
-                _mm512_mask_storeu_epi32(p + 16 * q, part, pixels);
+        maskedWord(row + k * 64, m, pixels);
     }
 }
 
@@ -886,18 +893,8 @@ __attribute__((target("avx512f"))) void fillOwnPixels(const Raster& r, const Hel
     for (int y = p.top; y < std::min(p.bottom + 1, r.height); ++y, own += words) {
         uint32_t* const row = r.bits + std::size_t(y) * std::size_t(r.stride);
         for (std::size_t k = 0; k < words; ++k) {
-            uint64_t m = own[k];
-            if (m == 0)
-                continue;
-            uint32_t* const at = row + k * 64;
-            if (m == ~uint64_t(0)) {
-                for (int q = 0; q < 4; ++q)
-                    _mm512_storeu_si512(at + 16 * q, pixels);
-                continue;
-            }
-            for (int q = 0; q < 4; ++q, m >>= 16)
-                if (const __mmask16 part = __mmask16(m & 0xFFFF))
-                    _mm512_mask_storeu_epi32(at + 16 * q, part, pixels);
+            if (own[k] != 0)
+                maskedWord(row + k * 64, own[k], pixels);
         }
     }
 }
@@ -1015,10 +1012,8 @@ __attribute__((target("avx512f"))) bool columnLinesByRows(const Raster& r, HeldS
     for (int y = top; y < end; ++y, row += words) {
         uint32_t* const at = r.bits + std::size_t(y) * std::size_t(r.stride);
         for (std::size_t k = 0; k < words; ++k) {
-            uint64_t m = bits[k] ^= row[k];
-            for (uint32_t* p = at + k * 64; m != 0; p += 16, m >>= 16)
-                if (const __mmask16 part = __mmask16(m & 0xFFFF))
-                    _mm512_mask_storeu_epi32(p, part, pixels);
+            if (const uint64_t m = bits[k] ^= row[k])
+                maskedWord(at + k * 64, m, pixels);
         }
     }
     return true;
