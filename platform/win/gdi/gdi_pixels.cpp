@@ -842,9 +842,9 @@ void fillRowsAlternate(const Raster& r, HeldPolygon& p)
 // writing them only to write them again is most of the fill's cost. So the waiting polygons are
 // first gone through from the last back to the first, keeping a bit per pixel for what the
 // later ones fill: each one's rows of flips become the words of the pixels that it fills and no
-// later one does (the flips are used up).
-// Written in the order of the calls, each polygon then writes only those pixels; the others
-// get their colour from a later polygon, after any line drawn between the two.
+// later one does (the flips are used up). Written in the order of the calls, each polygon then
+// writes only those pixels; the others get their colour from a later polygon, after any line
+// drawn between the two.
 __attribute__((target("avx512f,pclmul"))) void ownPixels(const Raster& r, HeldShapes& held)
 {
     const std::size_t words = std::size_t(r.width + 63) / 64;
