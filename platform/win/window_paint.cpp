@@ -183,12 +183,11 @@ HDC GetDC(HWND hwnd)
     auto* r = Window(hwnd);
     if (!r || !r->surface)
         return 0;
-    // One repaint request per paint of the widget, however many drawings come before it.
+    // One repaint request per paint of the widget, however many drawings come before it: the
+    // context calls nothing while the request is out.
     HDC dc = CreateSurfaceDC(
         &r->image,
         [hwnd, asked = r->repaintAsked] {
-            if (*asked)
-                return;
             *asked = true;
             win::UpdateSurface(hwnd);
         },

@@ -756,27 +756,37 @@ __attribute__((target("avx512f"))) inline __attribute__((always_inline)) void ma
             _mm512_mask_storeu_epi32(at + 16 * q, part, pixels);
 }
 
-// The pixels inside on a row, 64 at a time, from the columns with an odd count: bit i of the
-// prefix XOR of a word of odd columns tells whether pixel i of it has an odd number of them at or
-// left of it, the parity of the words before carried in. Each word's pixels are then written by
-// masked stores, so a row costs its words rather than its crossings. (Processors without the
-// masked stores write the spans one by one.)
+// The pixels inside in a word of 64 from its columns with an odd count: bit i of the prefix
+// XOR of odd tells whether pixel i has an odd number of them at or left of it, and carry (all
+// ones while inside at the word's start, and so after it) brings in the words before.
+__attribute__((target("pclmul"))) inline __attribute__((always_inline)) uint64_t insideBits(uint64_t odd,
+                                                                                         uint64_t& carry)
+{
+    // the prefix XOR is the carry-less product with all ones
+    const uint64_t m =
+        uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(odd)), _mm_set1_epi64x(-1), 0))) ^
+        carry;
+    carry = uint64_t(0) - (m >> 63);
+    return m;
+}
+
+// The columns of the last of a row's words that lie in the image.
+inline uint64_t lastWordOf(int w) { return (w % 64) != 0 ? (uint64_t(1) << (w % 64)) - 1 : ~uint64_t(0); }
+
+// The pixels inside on a row, 64 at a time, from the columns with an odd count (insideBits).
+// Each word's pixels are then written by masked stores, so a row costs its words rather than its
+// crossings. (Processors without the masked stores write the spans one by one.)
 __attribute__((target("avx512f,pclmul"))) void parityRowMasked(uint32_t* row, const uint64_t* odd, std::size_t words,
                                                                int w, uint32_t v)
 {
     const __m512i pixels = _mm512_set1_epi32(int(v));
-    const __m128i ones = _mm_set1_epi64x(-1);
-    uint64_t carry = 0;  // all ones while inside at the word's start
+    uint64_t carry = 0;
     for (std::size_t k = 0; k < words; ++k) {
-        uint64_t m = odd[k];
-        if (m == 0 && carry == 0)
+        if (odd[k] == 0 && carry == 0)
             continue;
-        // the prefix XOR is the carry-less product with all ones
-        m = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(m)), ones, 0)));
-        m ^= carry;
-        carry = uint64_t(0) - (m >> 63);
-        if (k + 1 == words && (w % 64) != 0)
-            m &= (uint64_t(1) << (w % 64)) - 1;
+        uint64_t m = insideBits(odd[k], carry);
+        if (k + 1 == words)
+            m &= lastWordOf(w);
         maskedWord(row + k * 64, m, pixels);
     }
 }
@@ -848,7 +858,7 @@ void fillRowsAlternate(const Raster& r, HeldPolygon& p)
 __attribute__((target("avx512f,pclmul"))) void ownPixels(const Raster& r, HeldShapes& held)
 {
     const std::size_t words = std::size_t(r.width + 63) / 64;
-    const uint64_t lastWord = (r.width % 64) != 0 ? (uint64_t(1) << (r.width % 64)) - 1 : ~uint64_t(0);
+    const uint64_t lastWord = lastWordOf(r.width);
     int top = r.height, end = 0;
     for (std::size_t i = 0; i < held.count; ++i) {
         top = std::min(top, held.polygons[i].top);
@@ -857,7 +867,6 @@ __attribute__((target("avx512f,pclmul"))) void ownPixels(const Raster& r, HeldSh
     if (top >= end)
         return;
     held.taken.assign(std::size_t(end - top) * words, 0);
-    const __m128i ones = _mm_set1_epi64x(-1);
     for (std::size_t i = held.count; i-- > 0;) {
         HeldPolygon& p = held.polygons[i];
         uint64_t* const odd = p.odd.data();
@@ -865,16 +874,13 @@ __attribute__((target("avx512f,pclmul"))) void ownPixels(const Raster& r, HeldSh
         const int last = std::min(p.bottom + 1, r.height);
         for (int y = p.top; y < last; ++y, row += words) {
             uint64_t* const taken = held.taken.data() + std::size_t(y - top) * words;
-            uint64_t carry = 0;  // all ones while inside at the word's start
+            uint64_t carry = 0;
             for (std::size_t k = 0; k < words; ++k) {
-                uint64_t m = odd[k] ^= row[k];
-                if (m == 0 && carry == 0) {
+                if ((odd[k] ^= row[k]) == 0 && carry == 0) {
                     row[k] = 0;
                     continue;
                 }
-                // the prefix XOR is the carry-less product with all ones
-                m = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(m)), ones, 0))) ^ carry;
-                carry = uint64_t(0) - (m >> 63);
+                uint64_t m = insideBits(odd[k], carry);
                 if (k + 1 == words)
                     m &= lastWord;
                 row[k] = m & ~taken[k];

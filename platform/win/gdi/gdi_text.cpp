@@ -241,7 +241,7 @@ BOOL drawText(DCData& dc, int x, int y, UINT options, const RECT* rc, const std:
     if (!p)
         p = painterOf(dc);
     if (!p)
-        return dc.type == DCType::Info;
+        return FALSE;
     if (useCP && (dc.st.align & 6) == TA_LEFT)
         dc.st.pos.x = unmapX(dc.st, left + width);
 
